@@ -1,0 +1,89 @@
+// Strings, conversions, file names and file system, dates and times of the class
+// library. Strings are 8-bit in the ANSI code page; comparisons without regard to
+// case are ASCII-only for the plain forms and locale-aware for the Ansi forms.
+#pragma once
+
+#include "Win.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using String = std::string;
+
+// Date and time: days since 30 December 1899, the time as the fraction of a day.
+using TDateTime = double;
+
+// ---- case and comparison ---------------------------------------------------
+String UpperCase(const String& s);
+String LowerCase(const String& s);
+int CompareText(const String& a, const String& b);
+bool SameText(const String& a, const String& b);
+int CompareStr(const String& a, const String& b);
+String AnsiUpperCase(const String& s);
+String AnsiLowerCase(const String& s);
+int AnsiCompareText(const String& a, const String& b);
+int AnsiCompareStr(const String& a, const String& b);
+bool AnsiSameText(const String& a, const String& b);
+
+// ---- trimming and pieces ---------------------------------------------------
+String Trim(const String& s);
+String TrimLeft(const String& s);
+String TrimRight(const String& s);
+String StringReplaceAll(const String& s, const String& from, const String& to);
+int Pos(const String& sub, const String& s);   // 1-based, 0 when absent
+String Copy(const String& s, int index, int count);  // 1-based like the class library
+int LastDelimiter(const String& delimiters, const String& s);  // 1-based, 0 when none
+bool IsValidIdent(const String& ident);
+
+// ---- numbers ----------------------------------------------------------------
+String IntToStr(int64_t value);
+String IntToHex(int64_t value, int digits);
+int StrToInt(const String& s);
+int StrToIntDef(const String& s, int def);
+bool TryStrToInt(const String& s, int& value);
+int64_t StrToInt64(const String& s);
+bool TryStrToInt64(const String& s, int64_t& value);
+String FloatToStr(double value);
+
+// Rounds to the nearest integer, halves to the even neighbour.
+int64_t RoundHalfEven(double value);
+
+// ---- file names -------------------------------------------------------------
+String ExtractFilePath(const String& fileName);    // with the trailing backslash
+String ExtractFileDir(const String& fileName);     // without it
+String ExtractFileName(const String& fileName);
+String ExtractFileExt(const String& fileName);     // with the dot
+String ExtractFileDrive(const String& fileName);
+String ChangeFileExt(const String& fileName, const String& extension);
+String IncludeTrailingBackslash(const String& s);
+String ExcludeTrailingBackslash(const String& s);
+bool IsPathDelimiter(const String& s, int index);  // 1-based
+String ExpandFileName(const String& fileName);
+
+// ---- file system (real Win32 calls) ----------------------------------------
+bool FileExists(const String& fileName);
+bool DirectoryExists(const String& dir);
+bool DeleteFile(const String& fileName);
+bool RenameFile(const String& oldName, const String& newName);
+bool CreateDir(const String& dir);
+bool RemoveDir(const String& dir);
+bool ForceDirectories(const String& dir);
+String GetCurrentDir();
+bool SetCurrentDir(const String& dir);
+int64_t FileSizeByName(const String& fileName);   // -1 when the file cannot be opened
+int FileAge(const String& fileName);              // DOS date of the last write, -1 when none
+String GetModuleName(void* module);               // full path of a loaded module
+String ParamStr(int index);                        // 0: the executable
+int ParamCount();
+String SysErrorMessage(unsigned errorCode);
+
+// ---- dates ------------------------------------------------------------------
+TDateTime Now();
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int msec);
+void DecodeDate(TDateTime date, int& year, int& month, int& day);
+void DecodeTime(TDateTime time, int& hour, int& minute, int& second, int& msec);
+TDateTime FileDateToDateTime(int fileDate);   // DOS packed local time
+int DateTimeToFileDate(TDateTime dateTime);
+String DateTimeToStr(TDateTime dateTime);     // "yyyy-mm-dd hh:nn:ss"

@@ -1,0 +1,55 @@
+// Events are method pointers: a callable that knows whether it is assigned, and the
+// name of the method it was bound to when a form description assigned it.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <functional>
+#include <utility>
+
+template <class... Args>
+class TEvent {
+public:
+    using THandler = std::function<void(Args...)>;
+
+    TEvent() = default;
+    TEvent(THandler handler) : FHandler(std::move(handler)) {}
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...>>>
+    TEvent(F handler) : FHandler(std::move(handler)) {}
+
+    TEvent& operator=(THandler handler) {
+        FHandler = std::move(handler);
+        FMethodName.clear();
+        return *this;
+    }
+
+    bool Assigned() const { return static_cast<bool>(FHandler); }
+    explicit operator bool() const { return Assigned(); }
+
+    // Calls the handler when one is assigned.
+    void operator()(Args... args) const {
+        if (FHandler) FHandler(std::forward<Args>(args)...);
+    }
+
+    void Clear() {
+        FHandler = nullptr;
+        FMethodName.clear();
+    }
+
+    const String& MethodName() const { return FMethodName; }
+    void SetMethod(const String& name, THandler handler) {
+        FHandler = std::move(handler);
+        FMethodName = name;
+    }
+    const THandler& Handler() const { return FHandler; }
+
+private:
+    THandler FHandler;
+    String FMethodName;
+};
+
+// Binds a method of an object as a handler: Method(this, &TForm1::FormActivate).
+template <class C, class R, class... A>
+auto Method(C* object, R (C::*method)(A...)) {
+    return [object, method](A... args) { return (object->*method)(std::forward<A>(args)...); };
+}
