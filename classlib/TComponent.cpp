@@ -98,10 +98,11 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::DestroyComponents() {
-    // In reverse order of creation; each component leaves the list before it is freed.
+    // In reverse order of creation; each component leaves the list, with its removal
+    // notified to the others, before it is freed.
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
-        Remove(c);
+        RemoveComponent(c);
         c->Free();
     }
 }
