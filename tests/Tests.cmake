@@ -1,1 +1,2 @@
 add_unit_test(classlib LIBS classlib)
+add_unit_test(routines LIBS routines)
