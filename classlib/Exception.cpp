@@ -13,3 +13,7 @@ void RaiseWin32Error(unsigned errorCode, const String& operation) {
 void RaiseLastWin32Error(const String& operation) {
     RaiseWin32Error(GetLastError(), operation);
 }
+
+void Win32Check(bool succeeded, const String& operation) {
+    if (!succeeded) RaiseLastWin32Error(operation);
+}

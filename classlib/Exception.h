@@ -48,6 +48,7 @@ DECLARE_EXCEPTION(EClassNotFound, EReadError);
 DECLARE_EXCEPTION(EParserError, Exception);
 DECLARE_EXCEPTION(ERegistryException, Exception);
 DECLARE_EXCEPTION(EWin32Error, Exception);
+DECLARE_EXCEPTION(EResNotFound, Exception);
 
 // Raises the silent abort exception.
 [[noreturn]] void Abort();
@@ -55,3 +56,5 @@ DECLARE_EXCEPTION(EWin32Error, Exception);
 // Raises EWin32Error with the system's text for GetLastError(), naming the operation.
 [[noreturn]] void RaiseLastWin32Error(const String& operation);
 [[noreturn]] void RaiseWin32Error(unsigned errorCode, const String& operation);
+// Raises the EWin32Error of GetLastError() when a Win32 call reported failure.
+void Win32Check(bool succeeded, const String& operation);

@@ -327,15 +327,37 @@ int64_t FileSizeByName(const String& fileName) {
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+namespace {
+
+int FileTimeToFileDate(const FILETIME& utc) {
+    FILETIME local;
+    WORD date, time;
+    if (!FileTimeToLocalFileTime(&utc, &local)) return -1;
+    if (!FileTimeToDosDateTime(&local, &date, &time)) return -1;
+    return static_cast<int>((static_cast<uint32_t>(date) << 16) | time);
+}
+
+}  // namespace
+
 int FileAge(const String& fileName) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return -1;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
-    FILETIME local;
-    WORD date, time;
-    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local)) return -1;
-    if (!FileTimeToDosDateTime(&local, &date, &time)) return -1;
-    return static_cast<int>((static_cast<uint32_t>(date) << 16) | time);
+    return FileTimeToFileDate(data.ftLastWriteTime);
+}
+
+int FileGetDate(HANDLE handle) {
+    FILETIME write;
+    if (!GetFileTime(handle, nullptr, nullptr, &write)) return -1;
+    return FileTimeToFileDate(write);
+}
+
+bool FileSetDate(HANDLE handle, int fileDate) {
+    FILETIME local, utc;
+    uint32_t v = static_cast<uint32_t>(fileDate);
+    if (!DosDateTimeToFileTime(static_cast<WORD>(v >> 16), static_cast<WORD>(v & 0xFFFF), &local)) return false;
+    if (!LocalFileTimeToFileTime(&local, &utc)) return false;
+    return SetFileTime(handle, nullptr, nullptr, &utc) != 0;
 }
 
 String GetModuleName(void* module) {

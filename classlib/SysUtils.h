@@ -73,6 +73,8 @@ String GetCurrentDir();
 bool SetCurrentDir(const String& dir);
 int64_t FileSizeByName(const String& fileName);   // -1 when the file cannot be opened
 int FileAge(const String& fileName);              // DOS date of the last write, -1 when none
+int FileGetDate(HANDLE handle);                   // the same of an open file, -1 when unknown
+bool FileSetDate(HANDLE handle, int fileDate);     // sets an open file's last write
 String GetModuleName(void* module);               // full path of a loaded module
 String ParamStr(int index);                        // 0: the executable
 int ParamCount();

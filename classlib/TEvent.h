@@ -22,6 +22,13 @@ public:
         FMethodName.clear();
         return *this;
     }
+    // A lambda or other callable, without the ambiguity between the two conversions.
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...> &&
+                                                !std::is_same_v<std::decay_t<F>, TEvent> &&
+                                                !std::is_same_v<std::decay_t<F>, THandler>>>
+    TEvent& operator=(F handler) {
+        return *this = THandler(std::move(handler));
+    }
 
     bool Assigned() const { return static_cast<bool>(FHandler); }
     explicit operator bool() const { return Assigned(); }
@@ -47,6 +54,10 @@ private:
     THandler FHandler;
     String FMethodName;
 };
+
+// The plain event of the class library: the sender only.
+class TObject;
+using TNotifyEvent = TEvent<TObject*>;
 
 // Binds a method of an object as a handler: Method(this, &TForm1::FormActivate).
 template <class C, class R, class... A>

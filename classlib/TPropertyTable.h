@@ -216,9 +216,11 @@ public:
         return Add(std::move(p));
     }
 
-    // An event field TEvent<A...> of C.
-    template <class... A>
-    TPropInfo& Event(const String& name, TEvent<A...> C::*field) {
+    // An event field TEvent<A...> of C or of one of its bases.
+    template <class B, class... A>
+    TPropInfo& Event(const String& name, TEvent<A...> B::*baseField) {
+        static_assert(std::is_base_of_v<B, C>, "the event must be a field of the class or of a base");
+        TEvent<A...> C::*field = baseField;
         TPropInfo p = Base(name, TPropKind::Event);
         p.SetMethod = [field](TObject& o, const String& methodName, const std::any& handler) {
             using H = typename TEvent<A...>::THandler;

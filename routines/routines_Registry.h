@@ -1,0 +1,40 @@
+// Registry values and keys by absolute paths ("\SOFTWARE\...") under a root chosen by
+// TRootKeyType, and the RunOnce entries. Every call works on a registry object of its
+// own, released before it returns.
+#pragma once
+
+#include "Exception.h"
+
+#include <cstdint>
+
+class TRegistry;
+
+enum TRootKeyType : uint8_t { rkClassesRoot, rkCurrentConfig, rkCurrentUser, rkDynData, rkLocalMachine, rkUsers };
+
+// A registry value could not be written; the message is English and never translated.
+DECLARE_EXCEPTION(EIRCannotWriteValue, Exception);
+
+// Sets the registry object's root key; a value outside the enumeration leaves it as it was.
+void SetRootKeyByType(TRegistry* registry, TRootKeyType rootType);
+
+// Write the value, creating the key when missing; EIRCannotWriteValue on any failure.
+void WriteRegString(TRootKeyType rootType, const String& key, const String& name, const String& value);
+void WriteRegInteger(TRootKeyType rootType, const String& key, const String& name, int32_t value);
+
+// The value, or Def when the key or the value is missing or the value is of another type.
+String ReadRegString(TRootKeyType rootType, const String& key, const String& name, const String& def);
+int32_t ReadRegInteger(TRootKeyType rootType, const String& key, const String& name, int32_t def);
+
+// Deletes the key with all its sub-keys, as far as it can; never raises.
+void DeleteKeyTree(TRootKeyType rootType, const String& key);
+
+// The key, under HKEY_LOCAL_MACHINE, whose values Windows runs once at the next start.
+inline constexpr const char RunOnceKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+// Writes Command under HKEY_LOCAL_MACHINE's RunOnce key, flushed at once, as value Name,
+// or with MakeUnique as the first of Name, Name1, Name2, ... not taken yet. False when
+// the key cannot be opened or the value cannot be written.
+bool AddRunOnce(const String& name, const String& command, bool makeUnique);
+
+void routines_Registry_Initialize();
+void routines_Registry_Finalize();
