@@ -49,6 +49,7 @@ private:
     void WriteProperties(TObject& instance, const String& prefix, int indent) {
         for (const TPropInfo* p : GetPropList(instance.ClassType())) {
             if (p->Kind == TPropKind::Persistent) {
+                if (p->Stored && !p->Stored(instance)) continue;
                 if (TObject* sub = p->GetObj(instance)) WriteProperties(*sub, prefix + p->Name + ".", indent);
                 continue;
             }

@@ -1,16 +1,106 @@
 # Installers are the application's objects plus a form description compiled in as
 # the main form's RCDATA resource ("TFORM1", the resource named after its class).
-#
-# add_installer(TARGET FORM <form description> [OUTPUT_NAME <name>])
+
+# target_form_resources(<target> <resource name> <form description> [<name> <file>]...):
+# compiles form descriptions into the target as RCDATA resources of those names.
+function(target_form_resources target)
+  set(args ${ARGN})
+  set(content "")
+  set(files "")
+  while(args)
+    list(POP_FRONT args name file)
+    get_filename_component(file ${file} ABSOLUTE)
+    string(APPEND content "${name} RCDATA \"${file}\"\n")
+    list(APPEND files ${file})
+  endwhile()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_forms.rc)
+  file(GENERATE OUTPUT ${rc} CONTENT "${content}")
+  set_source_files_properties(${rc} PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${files}")
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+# add_installer(<target> FORM <form description> [OUTPUT_NAME <name>]): a GUI
+# executable of the installer whose main form is the given description.
 function(add_installer target)
   cmake_parse_arguments(ARG "" "FORM;OUTPUT_NAME" "" ${ARGN})
-  get_filename_component(form ${ARG_FORM} ABSOLUTE)
-  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_form.rc)
-  file(GENERATE OUTPUT ${rc} CONTENT "TFORM1 RCDATA \"${form}\"\n")
-  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${form})
-  add_executable(${target} WIN32 ${rc})
+  if(NOT ARG_FORM)
+    message(FATAL_ERROR "add_installer(${target}): FORM is required")
+  endif()
+  add_executable(${target} WIN32)
+  target_form_resources(${target} TFORM1 ${ARG_FORM})
   target_link_libraries(${target} PRIVATE installer_app)
   if(ARG_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   endif()
+endfunction()
+
+# ---- the link description for scripts/make-installer ------------------------------
+# scripts/make-installer links an installer outside CMake: the objects of the object
+# library, the static libraries it reaches, the system libraries and the flags.
+
+# Collects what <target> links, depth first, into global properties.
+function(_installer_collect_links target)
+  get_property(seen GLOBAL PROPERTY _INSTALLER_LINK_SEEN)
+  if(target IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _INSTALLER_LINK_SEEN ${target})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    set_property(GLOBAL APPEND PROPERTY _INSTALLER_LINK_STATIC "$<TARGET_FILE:${target}>")
+  endif()
+  get_target_property(items ${target} INTERFACE_LINK_LIBRARIES)
+  if(NOT items)
+    return()
+  endif()
+  foreach(item IN LISTS items)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item MATCHES "^::@")
+      continue()  # CMake's own marker of the directory a link was made in
+    elseif(TARGET ${item})
+      _installer_collect_links(${item})
+    elseif(item MATCHES "^-" OR IS_ABSOLUTE "${item}")
+      set_property(GLOBAL APPEND PROPERTY _INSTALLER_LINK_SYSTEM "${item}")
+    else()
+      set_property(GLOBAL APPEND PROPERTY _INSTALLER_LINK_SYSTEM "-l${item}")
+    endif()
+  endforeach()
+endfunction()
+
+function(_installer_write_link_file objects_target directory)
+  set_property(GLOBAL PROPERTY _INSTALLER_LINK_SEEN "")
+  set_property(GLOBAL PROPERTY _INSTALLER_LINK_STATIC "")
+  set_property(GLOBAL PROPERTY _INSTALLER_LINK_SYSTEM "")
+  _installer_collect_links(${objects_target})
+  get_property(static GLOBAL PROPERTY _INSTALLER_LINK_STATIC)
+  get_property(system GLOBAL PROPERTY _INSTALLER_LINK_SYSTEM)
+  list(REMOVE_DUPLICATES system)
+  # The libraries in one group: their order among themselves does not matter then.
+  set(lines "$<JOIN:$<TARGET_OBJECTS:${objects_target}>,\n>\n-Wl,--start-group\n")
+  foreach(lib IN LISTS static)
+    string(APPEND lines "${lib}\n")
+  endforeach()
+  string(APPEND lines "-Wl,--end-group\n")
+  foreach(lib IN LISTS system)
+    string(APPEND lines "${lib}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${directory}/installer-link.rsp CONTENT "${lines}")
+  separate_arguments(flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_CXX_FLAGS}")
+  list(JOIN flags " " flags)
+  file(GENERATE OUTPUT ${directory}/installer-link.sh CONTENT
+"# Written by CMake for scripts/make-installer.
+CXX='${CMAKE_CXX_COMPILER}'
+WINDRES='${CMAKE_RC_COMPILER}'
+LDFLAGS='${flags} -mwindows'
+RESPONSE_FILE='${directory}/installer-link.rsp'
+")
+endfunction()
+
+# Writes <directory>/installer-link.sh and installer-link.rsp once every target of the
+# tree has its links, at the end of the top-level CMakeLists.txt.
+function(installer_link_file objects_target directory)
+  # A deferred call reads its arguments when it runs: put the values in now.
+  cmake_language(EVAL CODE "
+    cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+                   CALL _installer_write_link_file [[${objects_target}]] [[${directory}]])")
 endfunction()

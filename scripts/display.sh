@@ -1,24 +1,32 @@
-# Sourced by the scripts: a virtual X display for Wine's windows.
-# start_display: uses Xvfb on a free display number and exports DISPLAY.
-# Set USE_OWN_DISPLAY=1 to keep an existing DISPLAY instead.
+# Sourced by the scripts: an X display for Wine's windows.
+# start_display [own]: starts Xvfb on a free display and exports DISPLAY. With "own"
+# (or USE_OWN_DISPLAY=1), an existing DISPLAY that answers is used instead.
+# stop_display: stops the Xvfb that start_display started.
+display_usable() {
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
+
 start_display() {
-  if [ "${USE_OWN_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+  if { [ "${1:-}" = own ] || [ "${USE_OWN_DISPLAY:-0}" = 1 ]; } && display_usable; then
     return
   fi
-  local n
-  for n in $(seq 90 150); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && return
-        sleep 0.1
-      done
-      kill "$XVFB_PID" 2>/dev/null || true
+  local ready i
+  ready=$(mktemp)
+  # Xvfb picks a free display itself and writes its number once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for i in $(seq 1 100); do
+    if [ -s "$ready" ] && grep -q '^[0-9]' "$ready"; then
+      export DISPLAY=":$(head -n1 "$ready")"
+      rm -f "$ready"
+      return
     fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$ready"
+  kill "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=
   echo "could not start Xvfb" >&2
   return 1
 }

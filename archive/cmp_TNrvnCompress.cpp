@@ -1,0 +1,979 @@
+#include "cmp_TNrvnCompress.h"
+
+#include "Classlib.h"
+#include "TApplication.h"
+#include "cmp_TVersion.h"
+#include "routines_API.h"
+#include "routines_Strings.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+IMPLEMENT_CLASS(TFileHeader, TObject, nullptr)
+IMPLEMENT_CLASS(TFileHeaders, TObject, nullptr)
+IMPLEMENT_COMPONENT(TNrvnCompress, TComponent, &TNrvnCompress::Publish)
+
+namespace {
+
+const char* const kCorruptHeaders =
+    "Could not read the file headers for the compressed file. The Archive file could possible be corrupt";
+const char* const kWriteHeaders = "Could not write the file headers for the compressed file";
+const char* const kAborted = "Operation aborted by user";
+
+constexpr int32_t kInputBlock = 65536;   // archive bytes read per inflate input block
+constexpr int32_t kOutputBlock = 4096;   // bytes written per extraction progress report
+constexpr int32_t kCopyBlock = 8192;     // plain copy
+constexpr int32_t kCopyIntoBlock = 1 << 20;  // a compressed member into its archive
+constexpr int64_t kMaxMemberSize = INT32_MAX;
+
+[[noreturn]] void Corrupt() { throw ENrvnCompress(kCorruptHeaders); }
+
+// Runs an action when the scope ends; the actions only reset fields.
+template <class F>
+class TFinally {
+public:
+    explicit TFinally(F f) : FAction(std::move(f)) {}
+    ~TFinally() { FAction(); }
+    TFinally(const TFinally&) = delete;
+    TFinally& operator=(const TFinally&) = delete;
+
+private:
+    F FAction;
+};
+
+// ---- little-endian fields ---------------------------------------------------------
+
+void PutInt32(uint8_t* p, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int32_t GetInt32(const uint8_t* p) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+void PutDouble(uint8_t* p, double value) {
+    uint64_t v;
+    std::memcpy(&v, &value, sizeof v);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+double GetDouble(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    double value;
+    std::memcpy(&value, &v, sizeof value);
+    return value;
+}
+
+// A short string: the length byte, the text, zeros up to its full width.
+void PutShortString(uint8_t* p, const String& text, int maxLength) {
+    size_t n = std::min<size_t>(text.size(), static_cast<size_t>(maxLength));
+    p[0] = static_cast<uint8_t>(n);
+    std::memcpy(p + 1, text.data(), n);
+}
+
+String GetShortString(const uint8_t* p, int maxLength) {
+    if (p[0] > maxLength) Corrupt();
+    return String(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+// Reads until Count bytes arrived or the stream ends.
+int32_t ReadUpTo(TStream& stream, void* buffer, int32_t count) {
+    auto* p = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        int32_t n = stream.Read(p + done, count - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+void WriteArchiveStart(TStream& stream, int32_t count, bool spanned) {
+    uint8_t start[ArchiveStartSize];
+    PutInt32(start, count);
+    start[4] = spanned ? 1 : 0;
+    if (stream.Seek(0, soFromBeginning) != 0 || stream.Write(start, ArchiveStartSize) != ArchiveStartSize)
+        throw ENrvnCompress(kWriteHeaders);
+}
+
+// Only the first ";"-separated item of a list line names a member.
+String FirstItem(const String& line) { return GetItem(line, 1, ';'); }
+
+// The file-name part of a stored path, whichever separator the path used.
+String NamePart(const String& path) {
+    size_t cut = path.find_last_of("\\/:");
+    return cut == String::npos ? path : path.substr(cut + 1);
+}
+
+// A name that stands for a file of its own in a directory.
+bool IsFileName(const String& name) { return !Trim(name).empty() && name != "." && name != ".."; }
+
+int32_t Clamp32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// Lets the application handle the messages waiting for it, so that progress windows
+// repaint and a Cancel button can set Abort. Looking into the message queue costs far
+// more than a block of work, so between blocks it is done at most every 20 ms.
+void ProcessMessages() {
+    constexpr DWORD kInterval = 20;
+    static DWORD last = 0;
+    static bool pumped = false;
+    DWORD now = GetTickCount();
+    if (pumped && now - last < kInterval) return;
+    pumped = true;
+    last = now;
+    if (Application) Application->ProcessMessages();
+}
+
+// A new file of a unique name in a directory, removed again unless it is committed
+// to its final name. A member or an archive is written here first, so that the file
+// it replaces stays as it was until the new one is complete.
+class TWorkFile {
+public:
+    // ErrorName is the file named when the work file cannot be made.
+    TWorkFile(const String& directory, const String& errorName) {
+        char buffer[MAX_PATH + 1];
+        String dir = directory.empty() ? "." : directory;
+        if (GetTempFileNameA(dir.c_str(), "nrv", 0, buffer) == 0)
+            throw ENrvnCompress(Format("Cannot create the file %s", {errorName}));
+        Open(buffer);
+    }
+    // A work file of a name chosen by the caller.
+    explicit TWorkFile(const String& fileName) { Open(fileName); }
+    ~TWorkFile() {
+        FFile.reset();
+        // A work file that cannot be removed is left to the temporary directory's cleaning.
+        if (!FCommitted) DeleteFileA(FName.c_str());
+    }
+    TWorkFile(const TWorkFile&) = delete;
+    TWorkFile& operator=(const TWorkFile&) = delete;
+
+    HANDLE Handle() const { return FFile->Handle(); }
+    const String& Name() const { return FName; }
+
+    // Closes the file and moves it over Target.
+    bool Commit(const String& target) {
+        FFile.reset();
+        if (!MoveFileExA(FName.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+        FCommitted = true;
+        return true;
+    }
+
+private:
+    String FName;
+    TOwned<TFileStream> FFile;
+    bool FCommitted = false;
+
+    void Open(const String& fileName) {
+        FName = fileName;
+        try {
+            FFile.reset(new TFileStream(FName, fmCreate));
+        } catch (const EStreamError&) {
+            DeleteFileA(FName.c_str());
+            throw ENrvnCompress(Format("Cannot create the file %s", {FName}));
+        }
+    }
+};
+
+TOwned<TFileStream> OpenShared(const String& fileName, unsigned access, const char* message) {
+    try {
+        return TOwned<TFileStream>(new TFileStream(fileName, access | fmShareDenyNone));
+    } catch (const EStreamError&) {
+        throw ENrvnCompress(Format(message, {fileName}));
+    }
+}
+
+// zlib's inflate state for one member.
+struct TInflater {
+    z_stream Z{};
+    TInflater() {
+        if (inflateInit(&Z) < 0) throw EDecompressionError("error");
+    }
+    ~TInflater() { inflateEnd(&Z); }
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+};
+
+}  // namespace
+
+uint8_t PercentOf(int64_t part, int64_t whole, int limit) {
+    if (whole <= 0) return 0;
+    int64_t percent = RoundHalfEven(static_cast<double>(part) * 100.0 / static_cast<double>(whole));
+    return static_cast<uint8_t>(std::clamp<int64_t>(percent, 0, limit));
+}
+
+int32_t AddClamped(int32_t total, int64_t amount) { return Clamp32(static_cast<int64_t>(total) + amount); }
+
+String VolumeFileName(const String& fileName, int volume) { return ChangeFileExt(fileName, "." + IntToStr(volume)); }
+
+// ---- TFileHeaderRecord -------------------------------------------------------------
+
+void TFileHeaderRecord::Encode(uint8_t (&bytes)[FileHeaderSize]) const {
+    std::memset(bytes, 0, sizeof bytes);
+    PutInt32(bytes + 0, MemberNumber);
+    PutDouble(bytes + 4, FileDate);
+    bytes[12] = LastVolume;
+    PutInt32(bytes + 16, LastDataByte);
+    PutShortString(bytes + 20, FilePath, MaxStoredPathLength);
+    PutInt32(bytes + 124, NextHeader);
+    PutInt32(bytes + 128, UncompressedSize);
+    PutInt32(bytes + 132, FirstDataByte);
+    PutInt32(bytes + 136, CompressedSize);
+    bytes[140] = FirstVolume;
+    PutShortString(bytes + 141, FileVersion, MaxStoredVersionLength);
+}
+
+TFileHeaderRecord TFileHeaderRecord::Decode(const uint8_t (&bytes)[FileHeaderSize]) {
+    TFileHeaderRecord r;
+    r.MemberNumber = GetInt32(bytes + 0);
+    r.FileDate = GetDouble(bytes + 4);
+    r.LastVolume = bytes[12];
+    r.LastDataByte = GetInt32(bytes + 16);
+    r.FilePath = GetShortString(bytes + 20, MaxStoredPathLength);
+    r.NextHeader = GetInt32(bytes + 124);
+    r.UncompressedSize = GetInt32(bytes + 128);
+    r.FirstDataByte = GetInt32(bytes + 132);
+    r.CompressedSize = GetInt32(bytes + 136);
+    r.FirstVolume = bytes[140];
+    r.FileVersion = GetShortString(bytes + 141, MaxStoredVersionLength);
+    return r;
+}
+
+// ---- TFileHeader -----------------------------------------------------------------
+
+void TFileHeader::LoadFromFile(const String& line) {
+    String path = FirstItem(line);
+    if (static_cast<int>(path.size()) > MaxStoredPathLength)
+        throw ENrvnCompress(Format("The path %s is longer than %d characters and cannot be stored in an archive",
+                                   {path, MaxStoredPathLength}));
+    FilePath = path;
+    {
+        TOwned<TFileStream> file = OpenShared(path, fmOpenRead, "Cannot open the file %s");
+        int64_t size = file->Size();
+        if (size > kMaxMemberSize)
+            throw ENrvnCompress(Format("The file %s is 2 GB or larger and cannot be stored in an archive", {path}));
+        UncompressedSize = static_cast<int32_t>(size);
+        int age = FileGetDate(file->Handle());
+        FileDate = age == -1 ? 0 : FileDateToDateTime(age);
+    }
+    VersionReader().SetFileName(path);
+    FileVersion = VersionReader().VersionInfo()->FileVersion.substr(0, MaxStoredVersionLength);
+}
+
+void TFileHeader::LoadFromStream(TStream& stream) {
+    uint8_t bytes[FileHeaderSize];
+    if (ReadUpTo(stream, bytes, FileHeaderSize) != FileHeaderSize) Corrupt();
+    static_cast<TFileHeaderRecord&>(*this) = Decode(bytes);
+    InArchive = true;
+}
+
+void TFileHeader::SaveToStream(TStream& stream) const {
+    uint8_t bytes[FileHeaderSize];
+    Encode(bytes);
+    if (stream.Write(bytes, FileHeaderSize) != FileHeaderSize) throw ENrvnCompress(kWriteHeaders);
+}
+
+void TFileHeader::GetFileStats(TlzhFileStats& stats) const {
+    stats.FileName = FilePath;
+    stats.UncompressedSize = UncompressedSize;
+    stats.CompressedSize = CompressedSize;
+    stats.FileDone = 0;
+    stats.FilePercent = 0;
+    stats.Finished = false;
+    stats.Ratio = PercentOf(CompressedSize, UncompressedSize, 255);
+    stats.Header = Record();
+}
+
+bool TFileHeader::IsValid() const { return !Trim(FilePath).empty(); }
+
+// ---- TFileHeaders ----------------------------------------------------------------
+
+TFileHeader* TFileHeaders::GetFileHeaders(int index) const {
+    if (index < 0 || index >= Count())
+        throw ENrvnCompress(Format("%d is an invalid TFileHeader index in TFileHeaders.GetFileHeaders", {index}));
+    return FItems[index].get();
+}
+
+void TFileHeaders::Add(TOwned<TFileHeader> header) {
+    if (!header || !header->IsValid()) throw ENrvnCompress("Tried to add an invalid file header");
+    FItems.push_back(std::move(header));
+}
+
+void TFileHeaders::Clear() { FItems.clear(); }
+
+void TFileHeaders::BuildFromList(const TStrings& list, bool append) {
+    if (!append) Clear();
+    for (int i = 0; i < list.Count(); ++i) {
+        TOwned<TFileHeader> header(new TFileHeader());
+        header->LoadFromFile(list[i]);
+        header->MemberNumber = i + 1;
+        Add(std::move(header));
+    }
+}
+
+int TFileHeaders::IndexOf(const String& name) const {
+    String path = FirstItem(name);
+    for (int i = 0; i < Count(); ++i)
+        if (CompareText(FItems[i]->FilePath, path) == 0) return i;
+    return -1;
+}
+
+void TFileHeaders::GetTotalSizes(TlzhFileStats& stats) const {
+    int32_t compressed = 0, uncompressed = 0;
+    for (const auto& h : FItems) {
+        compressed = AddClamped(compressed, h->CompressedSize);
+        uncompressed = AddClamped(uncompressed, h->UncompressedSize);
+    }
+    stats.TotalCompressed = compressed;
+    stats.TotalUncompressed = uncompressed;
+}
+
+void TFileHeaders::GetTotalStats(TlzhFileStats& stats) const {
+    stats.TotalDone = 0;
+    stats.TotalPercent = 0;
+    stats.Finished = false;
+    GetTotalSizes(stats);
+    stats.TotalRatio = PercentOf(stats.TotalCompressed, stats.TotalUncompressed, 255);
+}
+
+namespace {
+
+// A header found at Position of an archive [Offset, Limit) must lie inside it, point
+// onwards to the next header, and keep its data inside the archive.
+void CheckHeader(const TFileHeader& h, int64_t position, int64_t offset, int64_t limit, bool spanned) {
+    int64_t next = offset + h.NextHeader;
+    if (next < position + FileHeaderSize || next > limit) Corrupt();
+    if (h.UncompressedSize < 0 || h.CompressedSize < 0) Corrupt();
+    if (spanned) {
+        if (h.FirstVolume < 1 || h.LastVolume < h.FirstVolume || h.FirstDataByte < 0 || h.LastDataByte < 0)
+            Corrupt();
+        if (h.FirstVolume == h.LastVolume && h.LastDataByte < h.FirstDataByte - 1) Corrupt();
+        return;
+    }
+    if (h.FirstVolume != 0 || h.LastVolume != 0) Corrupt();
+    int64_t first = offset + h.FirstDataByte, last = offset + h.LastDataByte;
+    if (first < position + FileHeaderSize || last < first - 1 || last >= limit) Corrupt();
+}
+
+}  // namespace
+
+void TFileHeaders::LoadFromStream(TStream& stream, int64_t offset, int64_t limit) {
+    Clear();
+    if (limit < 0) limit = stream.Size();
+    const char* countError = "Could not read the file header count for the compressed file";
+    if (offset < 0 || offset + ArchiveStartSize > limit) throw ENrvnCompress(countError);
+    stream.Seek(offset, soFromBeginning);
+    uint8_t start[ArchiveStartSize];
+    if (ReadUpTo(stream, start, ArchiveStartSize) != ArchiveStartSize) throw ENrvnCompress(countError);
+    int32_t count = GetInt32(start);
+    if (start[4] > 1) Corrupt();
+    Spanned = start[4] == 1;
+    // Every member takes a header at least, so a larger count cannot be right.
+    if (count > (limit - offset - ArchiveStartSize) / FileHeaderSize) Corrupt();
+    int64_t position = offset + ArchiveStartSize;
+    for (int32_t i = 0; i < count; ++i) {
+        if (position + FileHeaderSize > limit || stream.Seek(position, soFromBeginning) != position) Corrupt();
+        TOwned<TFileHeader> header(new TFileHeader());
+        header->LoadFromStream(stream);
+        CheckHeader(*header, position, offset, limit, Spanned);
+        position = offset + header->NextHeader;
+        Add(std::move(header));
+    }
+}
+
+void TFileHeaders::SaveToStream(TStream& stream) {
+    WriteArchiveStart(stream, Count(), Spanned);
+    if (!Spanned) return;
+    for (auto& h : FItems) {
+        int64_t position = stream.Position();
+        h->NextHeader = Clamp32(position + FileHeaderSize);
+        h->SaveToStream(stream);
+    }
+}
+
+// ---- TNrvnCompress: the component ------------------------------------------------------
+
+void TNrvnCompress::Create(TComponent* owner) {
+    inherited::Create(owner);
+    FFilesToProcess.reset(new TStringList());
+    FHeaders.reset(new TFileHeaders());
+}
+
+void TNrvnCompress::Destroy() {
+    FFilesToProcess.reset();
+    FHeaders.reset();
+    inherited::Destroy();
+}
+
+void TNrvnCompress::Publish(TPropertyTable& table) {
+    TPublisher<TNrvnCompress> p(table);
+    p.Boolean("Abort", &TNrvnCompress::Abort, &TNrvnCompress::Abort, false);
+    p.Str("CompressedFile", &TNrvnCompress::CompressedFile, &TNrvnCompress::SetCompressedFile);
+    p.Enum<TCompressionLevel>("CompressionLevel", CompressionLevelInfo, &TNrvnCompress::CompressionLevel,
+                              &TNrvnCompress::CompressionLevel, colMax);
+    p.Str("ExtractDirectory", &TNrvnCompress::ExtractDirectory, &TNrvnCompress::ExtractDirectory);
+    p.Object("FilesToProcess", &TNrvnCompress::FilesToProcess);
+    p.Integer("Offset", &TNrvnCompress::Offset, &TNrvnCompress::Offset, 0);
+    p.Enum<TOverwriteType>("Overwrite", OverwriteTypeInfo, &TNrvnCompress::Overwrite, &TNrvnCompress::Overwrite,
+                           owAlways);
+    p.Event("OnAborted", &TNrvnCompress::OnAborted);
+    p.Event("OnAfterAdding", &TNrvnCompress::OnAfterAdding);
+    p.Event("OnBeforeAdding", &TNrvnCompress::OnBeforeAdding);
+    p.Event("OnAfterExtracting", &TNrvnCompress::OnAfterExtracting);
+    p.Event("OnBeforeExtracting", &TNrvnCompress::OnBeforeExtracting);
+    p.Event("OnFullDisk", &TNrvnCompress::OnFullDisk);
+    p.Event("OnListing", &TNrvnCompress::OnListing);
+    p.Event("OnNewDisk", &TNrvnCompress::OnNewDisk);
+    p.Event("OnReplace", &TNrvnCompress::OnReplace);
+    p.Event("OnStatus", &TNrvnCompress::OnStatus);
+}
+
+void TNrvnCompress::SetCompressedFile(const String& value) {
+    if (CompareText(value, FCompressedFile) == 0) return;
+    // The volumes of one disk set share the table read from the first.
+    if (HeadersLoaded) HeadersLoaded = CompareText(ChangeFileExt(value, ".1"), ChangeFileExt(FCompressedFile, ".1")) == 0;
+    FCompressedFile = value;
+}
+
+void TNrvnCompress::SetFilesToProcess(TStrings* value) {
+    if (!value) {
+        FFilesToProcess->Clear();
+        return;
+    }
+    for (int i = value->Count() - 1; i >= 0; --i)
+        if (Trim(value->Get(i)).empty()) value->Delete(i);
+    FFilesToProcess->Assign(value);
+}
+
+void TNrvnCompress::DiskFull() {
+    if (!OnFullDisk.Assigned()) throw EncDiskFull("The disk is full");
+    OnFullDisk(this);
+}
+
+// ---- reading the table ----------------------------------------------------------------
+
+int64_t TNrvnCompress::ArchiveLimit(TStream& stream) const {
+    int64_t size = stream.Size();
+    if (ArchiveLength > 0) return std::min<int64_t>(size, static_cast<int64_t>(Offset) + ArchiveLength);
+    return size;
+}
+
+void TNrvnCompress::LoadTable(TStream& stream, int64_t offset) {
+    try {
+        FHeaders->LoadFromStream(stream, offset, ArchiveLimit(stream));
+    } catch (const Exception&) {
+        throw ENrvnCompress(kCorruptHeaders);
+    }
+}
+
+void TNrvnCompress::ReadHeaders() {
+    const char* message = "Cannot open the compressed file %s";
+    if (!FileExists(FCompressedFile)) throw ENrvnCompress(Format(message, {FCompressedFile}));
+    TOwned<TFileStream> file = OpenShared(FCompressedFile, fmOpenRead, message);
+    LoadTable(*file, Offset);
+    HeadersLoaded = true;
+}
+
+void TNrvnCompress::EnsureHeaders() {
+    if (!HeadersLoaded && Operation != 1) ReadHeaders();
+}
+
+int TNrvnCompress::FileCount() {
+    EnsureHeaders();
+    return FHeaders->Count();
+}
+
+void TNrvnCompress::GetFileStats(int index, TlzhFileStats& stats) {
+    EnsureHeaders();
+    if (index < 0 || index >= FHeaders->Count())
+        throw ENrvnCompress(Format("Tried to access the %dth file. This file is not defined", {index}));
+    FHeaders->GetTotalStats(Stats);
+    FHeaders->GetFileHeaders(index)->GetFileStats(Stats);
+    stats = Stats;
+}
+
+int TNrvnCompress::IndexOf(const String& fileName) {
+    if (!HeadersLoaded) ReadHeaders();
+    for (int i = 0; i < FHeaders->Count(); ++i)
+        if (CompareText(FHeaders->GetFileHeaders(i)->FilePath, fileName) == 0) return i;
+    return -1;
+}
+
+// ---- running an operation ---------------------------------------------------------------
+
+template <class F>
+void TNrvnCompress::RunOperation(F body) {
+    try {
+        body();
+    } catch (const EncAborted&) {
+        Abort = true;
+        OnAborted(this);
+    } catch (const EAbort&) {
+        // A handler cancelled the step quietly.
+    } catch (...) {
+        Abort = true;
+        throw;
+    }
+}
+
+void TNrvnCompress::WriteAll(TStream& stream, const void* buffer, int32_t count) {
+    int32_t done = std::max(stream.Write(buffer, count), 0);
+    if (done == count) return;
+    DiskFull();
+    int32_t rest = count - done;
+    if (stream.Write(static_cast<const uint8_t*>(buffer) + done, rest) != rest) throw EncDiskFull("The disk is full");
+}
+
+void TNrvnCompress::ReportProgress(int32_t bytes, int32_t fileWhole, int32_t totalWhole) {
+    Stats.FileDone = AddClamped(Stats.FileDone, bytes);
+    Stats.TotalDone = AddClamped(Stats.TotalDone, bytes);
+    Stats.FilePercent = PercentOf(Stats.FileDone, fileWhole);
+    Stats.TotalPercent = PercentOf(Stats.TotalDone, totalWhole);
+    OnStatus(this, Stats);
+}
+
+// ---- extracting --------------------------------------------------------------------------
+
+void TNrvnCompress::Extract() {
+    Abort = false;
+    Operation = 2;
+    DestStream = nullptr;
+    SourceStream = nullptr;
+    TFinally done([this] {
+        FFilesToProcess->Clear();
+        DestFileName.clear();
+        DestStream = nullptr;
+        SourceStream = nullptr;
+    });
+    RunOperation([this] {
+        if (!HeadersLoaded) ReadHeaders();
+        Volume = 0;
+        FHeaders->GetTotalStats(Stats);
+        for (int i = 0; i < FFilesToProcess->Count(); ++i) ExtractMember(FFilesToProcess->Get(i));
+    });
+}
+
+String TNrvnCompress::TargetName() const {
+    String name = NamePart(DestFileName);
+    if (!IsFileName(name))
+        throw ENrvnCompress(Format("The name <%s> cannot be the name of an extracted file", {DestFileName}));
+    return AddBackslash(ExtractDirectory) + name;
+}
+
+void TNrvnCompress::ExtractMember(const String& line) {
+    TFinally clearName([this] { DestFileName.clear(); });
+    int index = FHeaders->IndexOf(line);
+    if (index < 0)
+        throw ENrvnCompress(Format("The file <%s> was not found in the archive <%s>", {line, FCompressedFile}));
+    CurrentHeader = FHeaders->GetFileHeaders(index);
+    CurrentHeader->GetFileStats(Stats);
+    if (Trim(DestFileName).empty()) {
+        DestFileName = NamePart(CurrentHeader->FilePath);
+        if (!IsFileName(DestFileName))
+            throw ENrvnCompress(Format("The stored path <%s> names no file that can be extracted",
+                                       {CurrentHeader->FilePath}));
+    }
+    OnBeforeExtracting(this, Stats);
+    String target = TargetName();
+    if (FileExists(target)) {
+        uint8_t decision = TVersionResource::IsHeaderNewer(CurrentHeader->FileVersion, target,
+                                                           CurrentHeader->FileDate, OverwriteTypeToMode(Overwrite));
+        if (decision == vcFailed) throw ENrvnCompress("Error comparing file versions in TNrvnCompress");
+        if (decision != vcReplace) {
+            Stats.Finished = true;
+            OnStatus(this, Stats);
+            return;
+        }
+        if (OnReplace.Assigned()) {
+            OnReplace(this, Stats);
+            target = TargetName();
+        }
+    }
+    ExtractTo(target);
+}
+
+void TNrvnCompress::ExtractTo(const String& target) {
+    const TFileHeader& h = *CurrentHeader;
+    TOwned<TStream> source;
+    String volumeName = FCompressedFile;
+    OpenDisk(source, h.FirstVolume == 0 ? 1 : h.FirstVolume, fmOpenRead, volumeName);
+    Volume = h.FirstVolume;
+    String dir = ExtractFileDir(target);
+    if (!dir.empty() && !ForceDirectories(dir)) throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+    TWorkFile work(dir, target);
+    TNrvnNormalHandleStream dest(work.Handle());
+    DestStream = &dest;
+    SourceStream = source.get();
+    TFinally detach([this] {
+        DestStream = nullptr;
+        SourceStream = nullptr;
+    });
+    FSourcePos = static_cast<int64_t>(Offset) + h.FirstDataByte;
+    if (source->Seek(FSourcePos, soFromBeginning) != FSourcePos) Corrupt();
+    DecompressFile(source, volumeName);
+    int date = DateTimeToFileDate(h.FileDate);
+    if (date != 0 && !FileSetDate(work.Handle(), date))
+        throw ENrvnCompress("Cannot set the date of the file just extracted.");
+    if (!work.Commit(target)) throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+    Stats.Finished = true;
+    OnStatus(this, Stats);
+}
+
+int64_t TNrvnCompress::MemberEnd() const {
+    const TFileHeader& h = *CurrentHeader;
+    if (Volume < h.LastVolume) return -1;
+    return static_cast<int64_t>(Offset) + h.LastDataByte + 1;
+}
+
+int32_t TNrvnCompress::ReadMemberBlock(TStream& source, uint8_t* buffer) {
+    int64_t end = MemberEnd();
+    int32_t want = kInputBlock;
+    if (end >= 0) {
+        if (FSourcePos >= end) return 0;
+        want = static_cast<int32_t>(std::min<int64_t>(want, end - FSourcePos));
+    }
+    int32_t n = ReadUpTo(source, buffer, want);
+    FSourcePos += n;
+    return n;
+}
+
+bool TNrvnCompress::MemberInputLeft() const {
+    int64_t end = MemberEnd();
+    return end < 0 || FSourcePos < end;
+}
+
+void TNrvnCompress::DecompressFile(TOwned<TStream>& source, String& volumeName) {
+    const TFileHeader& h = *CurrentHeader;
+    TInflater inflater;
+    z_stream& z = inflater.Z;
+    std::vector<uint8_t> input(kInputBlock), output(kOutputBlock);
+    bool ended = false;
+    for (;;) {
+        z.next_out = output.data();
+        z.avail_out = kOutputBlock;
+        while (z.avail_out > 0 && !ended) {
+            if (z.avail_in == 0) {
+                z.avail_in = static_cast<uInt>(ReadMemberBlock(*source, input.data()));
+                z.next_in = input.data();
+                if (z.avail_in == 0) break;
+            }
+            int result = inflate(&z, Z_NO_FLUSH);
+            // A stream that asks for a preset dictionary can go no further: no
+            // archive member has one.
+            if (result < 0 || result == Z_NEED_DICT) throw EDecompressionError("error");
+            ended = result == Z_STREAM_END;
+        }
+        if (Abort) throw EncAborted(kAborted);
+        ProcessMessages();
+        int32_t have = kOutputBlock - static_cast<int32_t>(z.avail_out);
+        if (have > 0) {
+            // Output beyond the stored size is damage; it is not written at all.
+            if (static_cast<int64_t>(Stats.FileDone) + have > h.UncompressedSize) SizeMismatch();
+            WriteAll(*DestStream, output.data(), have);
+            ReportProgress(have, h.UncompressedSize, Stats.TotalUncompressed);
+            continue;
+        }
+        if (ended || Volume >= h.LastVolume) break;
+        ++Volume;
+        OpenDisk(source, Volume, fmOpenRead, volumeName);
+        SourceStream = source.get();
+        FSourcePos = 0;
+        if (source->Seek(0, soFromBeginning) != 0) Corrupt();
+    }
+    if (!ended || z.avail_in > 0 || MemberInputLeft())
+        throw ENrvnCompress(Format("The compressed data of the file %s are damaged", {h.FilePath}));
+    if (Stats.FileDone != h.UncompressedSize) SizeMismatch();
+}
+
+void TNrvnCompress::SizeMismatch() const {
+    throw ENrvnCompress(
+        Format("The decompressed file's size does not match with the actual size of the file.  The file is %s",
+               {CurrentHeader->FilePath}));
+}
+
+void TNrvnCompress::OpenDisk(TOwned<TStream>& stream, int diskNumber, unsigned mode, String& fileName) {
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        stream.reset();
+        if (FHeaders->Spanned) fileName = VolumeFileName(fileName, diskNumber);
+        if (!FileExists(fileName)) {
+            if (!OnNewDisk.Assigned())
+                throw ENrvnCompress(Format("Could not open the correct disk file %d", {diskNumber}));
+            String path = ExcludeTrailingBackslash(ExtractFilePath(fileName));
+            OnNewDisk(this, diskNumber, path);
+            fileName = AddBackslash(path) + ExtractFileName(fileName);
+        }
+        if (FileExists(fileName)) {
+            stream = OpenShared(fileName, mode, "Cannot open the compressed file %s");
+            return;
+        }
+    }
+    throw ENrvnCompress(Format("Disk %d was not inserted: the file %s is still missing", {diskNumber, fileName}));
+}
+
+// ---- the plain copy ---------------------------------------------------------------------
+
+void TNrvnCompress::CopyFile(const String& source, const String& dest) {
+    Abort = false;
+    Offset = 0;
+    ExtractDirectory = ExtractFileDir(dest);
+    DestFileName = ExtractFileName(dest);
+    TFinally clearName([this] { DestFileName.clear(); });
+    String target = TargetName();
+    if (FileExists(target)) {
+        uint8_t decision = TVersionResource::IsFileNewerByName(source, target, OverwriteTypeToMode(Overwrite));
+        if (decision == vcFailed) throw ENrvnCompress("Error comparing file versions in TNrvnCompress");
+        if (decision != vcReplace) return;
+        if (OnReplace.Assigned()) {
+            TlzhFileStats empty;
+            OnReplace(this, empty);
+            target = TargetName();
+        }
+    }
+    CopyPlainFile(source, target);
+}
+
+void TNrvnCompress::CopyPlainFile(const String& source, const String& target) {
+    TlzhFileStats stats;
+    stats.FileName = source;
+    TOwned<TFileStream> in = OpenShared(source, fmOpenRead, "Cannot open the file %s");
+    int date = FileGetDate(in->Handle());
+    int64_t size = in->Size();
+    stats.UncompressedSize = stats.TotalUncompressed = Clamp32(size);
+    TWorkFile work(ExtractFileDir(target), target);
+    TNrvnNormalHandleStream out(work.Handle());
+    std::vector<uint8_t> buffer(kCopyBlock);
+    int64_t copied = 0;
+    int32_t n = 0;
+    do {
+        if (Abort) throw EncAborted(kAborted);
+        n = ReadBlock(*in, buffer.data(), kCopyBlock, source);
+        WriteAll(out, buffer.data(), n);
+        copied += n;
+        stats.FileDone = stats.TotalDone = Clamp32(copied);
+        stats.FilePercent = stats.TotalPercent = PercentOf(copied, size);
+        OnStatus(this, stats);
+        ProcessMessages();
+    } while (n == kCopyBlock);
+    // The copy is good without its date; a date that cannot be set is no failure.
+    if (date != -1) FileSetDate(work.Handle(), date);
+    if (!work.Commit(target)) throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+    stats.Finished = true;
+    OnStatus(this, stats);
+}
+
+int32_t TNrvnCompress::ReadBlock(TStream& stream, uint8_t* buffer, int32_t count, const String& name) {
+    try {
+        return ReadUpTo(stream, buffer, count);
+    } catch (const Exception&) {
+        throw ENrvnCompress(Format("Cannot read the file %s", {name}));
+    }
+}
+
+// ---- writing -------------------------------------------------------------------------------
+
+void TNrvnCompress::AddToArchive(TlzhCommand command) {
+    Abort = false;
+    Operation = 1;
+    FHeaders->Spanned = false;
+    Offset = 0;
+    SourceStream = nullptr;
+    DestStream = nullptr;
+    TFinally done([this] {
+        FFilesToProcess->Clear();
+        SourceStream = nullptr;
+        DestStream = nullptr;
+    });
+    RunOperation([&] {
+        try {
+            String dir = ExtractFileDir(FCompressedFile);
+            if (!dir.empty() && !ForceDirectories(dir))
+                throw ENrvnCompress(Format("Cannot create the file %s", {FCompressedFile}));
+            if (command == lzcOnlyAdd && FileExists(FCompressedFile)) AppendToArchive();
+            else CreateArchive();
+            HeadersLoaded = false;
+        } catch (...) {
+            // The archive on disk is as it was; the next reader loads its table again.
+            FHeaders->Clear();
+            HeadersLoaded = false;
+            Operation = 0;
+            throw;
+        }
+    });
+}
+
+void TNrvnCompress::CreateArchive() {
+    FHeaders->BuildFromList(*FFilesToProcess, false);
+    TWorkFile work(ExtractFileDir(FCompressedFile), FCompressedFile);
+    TNrvnNormalHandleStream archive(work.Handle());
+    WriteArchiveStart(archive, 0, false);
+    AddMembers(archive);
+    // The count goes in last, so that no archive counts members it does not hold.
+    FHeaders->SaveToStream(archive);
+    if (!work.Commit(FCompressedFile)) throw ENrvnCompress(Format("Cannot create the file %s", {FCompressedFile}));
+}
+
+void TNrvnCompress::AppendToArchive() {
+    TOwned<TFileStream> file = OpenShared(FCompressedFile, fmOpenReadWrite, "Cannot create the file %s");
+    TNrvnNormalHandleStream archive(file->Handle());
+    LoadTable(archive, 0);
+    if (FHeaders->Spanned)
+        throw ENrvnCompress(Format("Members cannot be added to %s: it is the first disk of a disk set", {FCompressedFile}));
+    // A member appended is found through the last member's NextHeader, which is where
+    // the file ends; bytes beyond it would hide the new member or be lost.
+    int64_t oldEnd = archive.GetSize();
+    int n = FHeaders->Count();
+    int64_t chainEnd = n == 0 ? ArchiveStartSize : FHeaders->GetFileHeaders(n - 1)->NextHeader;
+    if (chainEnd != oldEnd)
+        throw ENrvnCompress(Format("The archive %s holds data after its last member; nothing can be added to it",
+                                   {FCompressedFile}));
+    FHeaders->BuildFromList(*FFilesToProcess, true);
+    try {
+        if (archive.Seek(0, soFromEnd) != oldEnd) throw ENrvnCompress(kWriteHeaders);
+        AddMembers(archive);
+        FHeaders->SaveToStream(archive);
+    } catch (...) {
+        try {
+            archive.SetSize(oldEnd);
+        } catch (const Exception&) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+}
+
+void TNrvnCompress::AddMembers(TStream& archive) {
+    FHeaders->GetTotalStats(Stats);
+    Stats.TotalCompressed = 0;
+    for (int i = 0; i < FHeaders->Count(); ++i) {
+        TFileHeader& header = *FHeaders->GetFileHeaders(i);
+        if (!header.InArchive) AddOneMember(archive, header);
+    }
+}
+
+void TNrvnCompress::AddOneMember(TStream& archive, TFileHeader& header) {
+    CurrentHeader = &header;
+    TOwned<TFileStream> source = OpenShared(header.FilePath, fmOpenRead, "Cannot open the file %s");
+    TWorkFile work(MakeTempFileName(false));
+    TNrvnNormalHandleStream dest(work.Handle());
+    SourceStream = source.get();
+    DestStream = &dest;
+    TFinally detach([this] {
+        SourceStream = nullptr;
+        DestStream = nullptr;
+    });
+    CompressFile();
+    int64_t compressed = dest.GetSize();
+    if (dest.Seek(0, soFromBeginning) != 0) throw ENrvnCompress(Format("Cannot read the file %s", {work.Name()}));
+    int64_t headerPos = archive.Position();
+    if (headerPos + FileHeaderSize + compressed > INT32_MAX)
+        throw ENrvnCompress(Format("The archive %s cannot grow beyond 2 GB", {FCompressedFile}));
+    header.FirstDataByte = header.LastDataByte = header.NextHeader = 0;
+    header.SaveToStream(archive);
+    header.FirstDataByte = static_cast<int32_t>(headerPos + FileHeaderSize);
+    CopyStreamInto(archive, dest, compressed, work.Name());
+    Stats.TotalCompressed = AddClamped(Stats.TotalCompressed, compressed);
+    int64_t end = headerPos + FileHeaderSize + compressed;
+    header.LastDataByte = static_cast<int32_t>(end - 1);
+    header.NextHeader = static_cast<int32_t>(end);
+    header.CompressedSize = Stats.CompressedSize;
+    if (archive.Seek(headerPos, soFromBeginning) != headerPos) throw ENrvnCompress(kWriteHeaders);
+    header.SaveToStream(archive);
+    if (archive.Seek(end, soFromBeginning) != end) throw ENrvnCompress(kWriteHeaders);
+    Stats.Header = header.Record();
+    OnAfterAdding(this, Stats);
+}
+
+void TNrvnCompress::CopyStreamInto(TStream& archive, TStream& work, int64_t size, const String& workName) {
+    std::vector<uint8_t> buffer(kCopyIntoBlock);
+    int64_t left = size;
+    while (left > 0) {
+        int32_t want = static_cast<int32_t>(std::min<int64_t>(left, kCopyIntoBlock));
+        if (ReadUpTo(work, buffer.data(), want) != want)
+            throw ENrvnCompress(Format("Cannot read the file %s", {workName}));
+        WriteAll(archive, buffer.data(), want);
+        left -= want;
+    }
+}
+
+void TNrvnCompress::CompressFile() {
+    TFileHeader& header = *CurrentHeader;
+    header.GetFileStats(Stats);
+    Stats.CompressedSize = 0;
+    OnBeforeAdding(this, Stats);
+    int64_t taken = 0;
+    {
+        TCompressionStream zip(CompressionLevel, *DestStream);
+        zip.OnProgress = TNotifyEvent::THandler([this](TObject* sender) { AddStatus(sender); });
+        zip.CopyFrom(*SourceStream, 0);
+        zip.Finish();
+        taken = zip.Position();
+    }
+    // A file that changed since its header was made would give a member that
+    // cannot be extracted; it is refused instead.
+    if (taken != header.UncompressedSize)
+        throw ENrvnCompress(Format("The file %s changed while it was being compressed", {header.FilePath}));
+    Stats.CompressedSize = Clamp32(DestStream->Size());
+    Stats.Ratio = PercentOf(Stats.CompressedSize, Stats.UncompressedSize, 255);
+    Stats.Finished = true;
+    AddStatus(this);
+    Stats.Finished = false;
+}
+
+void TNrvnCompress::AddStatus(TObject*) {
+    if (Abort) throw EncAborted(kAborted);
+    ProcessMessages();
+    if (!DestStream) throw ENrvnCompress("AddStatus has Nil DestFile");
+    int64_t read = SourceStream ? SourceStream->Position() : Stats.FileDone;
+    Stats.TotalDone = AddClamped(Stats.TotalDone, read - Stats.FileDone);
+    Stats.FileDone = Clamp32(read);
+    Stats.CompressedSize = Clamp32(DestStream->Size());
+    Stats.FilePercent = PercentOf(Stats.FileDone, Stats.UncompressedSize);
+    Stats.TotalPercent = PercentOf(Stats.TotalDone, Stats.TotalUncompressed);
+    OnStatus(this, Stats);
+}
+
+// ---- the unit ----------------------------------------------------------------------------
+
+namespace {
+int UnitCounter = 0;
+}
+
+void cmp_TNrvnCompress_Initialize() {
+    if (UnitCounter > 0) {
+        ++UnitCounter;
+        return;
+    }
+    ClasslibStartup();
+    int started = 0;
+    try {
+        routines_Strings_Initialize();
+        ++started;
+        routines_API_Initialize();
+        ++started;
+        cmp_TVersion_Initialize();
+    } catch (...) {
+        // A start-up that fails leaves everything as it was, so it can be tried again.
+        if (started > 1) routines_API_Finalize();
+        if (started > 0) routines_Strings_Finalize();
+        ClasslibShutdown();
+        throw;
+    }
+    RegisterClass(TNrvnCompress::StaticClass());
+    ++UnitCounter;
+}
+
+void cmp_TNrvnCompress_Finalize() {
+    if (UnitCounter == 0 || --UnitCounter != 0) return;
+    UnRegisterClass(TNrvnCompress::StaticClass());
+    cmp_TVersion_Finalize();
+    routines_API_Finalize();
+    routines_Strings_Finalize();
+    ClasslibShutdown();
+}

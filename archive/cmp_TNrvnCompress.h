@@ -1,0 +1,247 @@
+// The archive component: the file headers of an archive and their table, the
+// progress record handed to every event, and TNrvnCompress, which writes archives,
+// extracts their members and copies plain files with the same overwrite rule.
+//
+// Stored layout (all integers little-endian, positions counted from the archive's
+// first byte): a member count (int32) and the spanned flag (byte), then in a single
+// file each member as its 164-byte header followed by its zlib stream; in a disk set
+// all headers back to back, the data after them running on across the volumes.
+#pragma once
+
+#include "TComponent.h"
+#include "TEvent.h"
+#include "TPropertyTable.h"
+#include "TStrings.h"
+#include "routines_Compression.h"
+#include "routines_Exceptions.h"
+#include "routines_Types.h"
+
+#include <cstdint>
+#include <vector>
+
+class TNrvnCompress;
+
+constexpr int32_t FileHeaderSize = 164;
+constexpr int32_t ArchiveStartSize = 5;       // member count and spanned flag
+constexpr int MaxStoredPathLength = 100;
+constexpr int MaxStoredVersionLength = 20;
+
+// One member's header as it is kept in memory; Encode and Decode give and take its
+// 164 stored bytes field by field.
+struct TFileHeaderRecord {
+    int32_t MemberNumber = 0;
+    TDateTime FileDate = 0;
+    uint8_t LastVolume = 0;
+    int32_t LastDataByte = 0;
+    String FilePath;
+    int32_t NextHeader = 0;
+    int32_t UncompressedSize = 0;
+    int32_t FirstDataByte = 0;
+    int32_t CompressedSize = 0;
+    uint8_t FirstVolume = 0;
+    String FileVersion;
+
+    void Encode(uint8_t (&bytes)[FileHeaderSize]) const;
+    // Raises the corrupt-headers error when a length byte is out of range.
+    static TFileHeaderRecord Decode(const uint8_t (&bytes)[FileHeaderSize]);
+};
+
+// The statistics handed to every event of the archive component.
+struct TlzhFileStats {
+    uint8_t FilePercent = 0;
+    int32_t FileDone = 0;
+    String FileName;
+    int32_t CompressedSize = 0;
+    uint8_t Ratio = 0;
+    int32_t UncompressedSize = 0;
+    TFileHeaderRecord Header;
+    bool Finished = false;
+    uint8_t TotalPercent = 0;
+    int32_t TotalDone = 0;
+    int32_t TotalCompressed = 0;
+    uint8_t TotalRatio = 0;
+    int32_t TotalUncompressed = 0;
+};
+
+// Part / whole as a rounded percentage (halves to even), 0 when whole is 0, held
+// within 0..Limit instead of wrapping.
+uint8_t PercentOf(int64_t part, int64_t whole, int limit = 100);
+// Adds to a 32-bit total, held at the largest value instead of wrapping.
+int32_t AddClamped(int32_t total, int64_t amount);
+// The name of volume N of a disk set: the name of any of its volumes with the
+// extension replaced by "." and N (files.1, files.2 ...).
+String VolumeFileName(const String& fileName, int volume);
+
+// One member in memory: its stored record and whether it came from an archive.
+class TFileHeader : public TObject, public TFileHeaderRecord {
+    DECLARE_CLASS(TFileHeader, TObject)
+public:
+    bool InArchive = false;
+
+    const TFileHeaderRecord& Record() const { return *this; }
+
+    // Path, date, size and version of the file named by the first ";" item of Line.
+    void LoadFromFile(const String& line);
+    void LoadFromStream(TStream& stream);
+    void SaveToStream(TStream& stream) const;
+    // The member fields of Stats from this header; the totals stay as they are.
+    void GetFileStats(TlzhFileStats& stats) const;
+    bool IsValid() const;
+};
+
+// The header table of an archive, in member order; it owns its headers.
+class TFileHeaders : public TObject {
+    DECLARE_CLASS(TFileHeaders, TObject)
+public:
+    bool Spanned = false;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TFileHeader* GetFileHeaders(int index) const;
+    // Takes the header; an invalid one raises "Tried to add an invalid file header".
+    void Add(TOwned<TFileHeader> header);
+    void Clear();
+    void BuildFromList(const TStrings& list, bool append);
+    // The first member whose path equals the first ";" item of Name, -1 when none.
+    int IndexOf(const String& name) const;
+    void GetTotalSizes(TlzhFileStats& stats) const;
+    void GetTotalStats(TlzhFileStats& stats) const;
+
+    // Reads the table of the archive that starts at Offset and ends before Limit
+    // (-1: the end of the stream). Every count and position is checked against
+    // those bounds, so a damaged archive fails instead of being walked.
+    void LoadFromStream(TStream& stream, int64_t offset, int64_t limit = -1);
+    // Writes the count and the flag at position 0, and in a disk set all headers.
+    void SaveToStream(TStream& stream);
+
+private:
+    std::vector<TOwned<TFileHeader>> FItems;
+};
+
+using TlzhFileStatsEvent = TEvent<TNrvnCompress*, const TlzhFileStats&>;
+using TlzhNewDiskEvent = TEvent<TNrvnCompress*, const int, String&>;
+
+enum TlzhCommand { lzcOverwrite, lzcOnlyAdd };
+inline const TEnumInfo LzhCommandInfo{{"lzcOverwrite", "lzcOnlyAdd"}};
+
+// The archive component.
+class TNrvnCompress : public TComponent {
+    DECLARE_CLASS(TNrvnCompress, TComponent)
+public:
+    void Create(TComponent* owner) override;
+
+    // ---- fields of the running operation ---------------------------------------
+    uint8_t Operation = 0;      // 0 none, 1 adding, 2 extracting
+    int32_t Volume = 0;         // volume being read or written, 0 in a single file
+    TStream* DestStream = nullptr;
+    TFileHeader* CurrentHeader = nullptr;
+    TlzhFileStats Stats;
+    bool HeadersLoaded = false;
+    TStream* SourceStream = nullptr;
+    // Set on failure, and by the copy-progress forms on Cancel; cleared when an
+    // operation starts.
+    bool Abort = false;
+    // Name (without directory) of the file Extract or CopyFile writes; blank: the
+    // name part of the member's stored path.
+    String DestFileName;
+    // Bytes of the archive counted from Offset; 0: up to the end of the file. A
+    // self-extracting executable sets it from its trailer, so that the archive's
+    // positions are checked against the archive and not against the whole file.
+    int32_t ArchiveLength = 0;
+
+    // ---- stored properties --------------------------------------------------------
+    const String& CompressedFile() const { return FCompressedFile; }
+    void SetCompressedFile(const String& value);
+    TCompressionLevel CompressionLevel = colMax;
+    String ExtractDirectory;
+    TStrings* FilesToProcess() const { return FFilesToProcess.get(); }
+    void SetFilesToProcess(TStrings* value);
+    int32_t Offset = 0;
+    TOverwriteType Overwrite = owAlways;
+    TFileHeaders* Headers() const { return FHeaders.get(); }
+
+    TNotifyEvent OnAborted;
+    TlzhFileStatsEvent OnAfterAdding;
+    TlzhFileStatsEvent OnBeforeAdding;
+    TlzhFileStatsEvent OnAfterExtracting;   // stored, never fired
+    TlzhFileStatsEvent OnBeforeExtracting;
+    TNotifyEvent OnFullDisk;
+    TlzhFileStatsEvent OnListing;           // stored, never fired
+    TlzhNewDiskEvent OnNewDisk;
+    TlzhFileStatsEvent OnReplace;
+    TlzhFileStatsEvent OnStatus;
+
+    // ---- reading ------------------------------------------------------------------
+    int FileCount();
+    void GetFileStats(int index, TlzhFileStats& stats);
+    // The first member whose stored path equals the whole of FileName, -1 when none.
+    int IndexOf(const String& fileName);
+    // Extracts every member named in FilesToProcess into ExtractDirectory.
+    void Extract();
+    // Copies one plain file with the overwrite rule and progress reports.
+    void CopyFile(const String& source, const String& dest);
+
+    // ---- writing ------------------------------------------------------------------
+    // Writes the members named by FilesToProcess into CompressedFile.
+    void AddToArchive(TlzhCommand command);
+
+    // Called whenever a write wrote fewer bytes than asked: fires OnFullDisk, or
+    // raises EncDiskFull "The disk is full" when there is no handler. The write is
+    // tried once more after the handler returns.
+    virtual void DiskFull();
+
+    // The mode of the version and date comparison for an overwrite rule.
+    static uint8_t OverwriteTypeToMode(TOverwriteType value) { return static_cast<uint8_t>(value); }
+
+    static void Publish(TPropertyTable& table);
+
+protected:
+    void Destroy() override;
+
+    // Loads the header table of CompressedFile at Offset.
+    void ReadHeaders();
+    // Opens volume DiskNumber (the archive itself in a single file), asking for the
+    // disk through OnNewDisk while it is missing; FileName names the volume opened.
+    void OpenDisk(TOwned<TStream>& stream, int diskNumber, unsigned mode, String& fileName);
+    // Inflates the current member from Source, positioned at its first data byte,
+    // into DestStream, moving on to the next volumes as its data continue there.
+    void DecompressFile(TOwned<TStream>& source, String& volumeName);
+    // Deflates SourceStream into DestStream for the current member.
+    void CompressFile();
+    // The compression stream's progress handler.
+    void AddStatus(TObject* sender);
+
+private:
+    String FCompressedFile;
+    TOwned<TStringList> FFilesToProcess;
+    TOwned<TFileHeaders> FHeaders;
+    int64_t FSourcePos = 0;  // position in the open volume while extracting
+
+    template <class F>
+    void RunOperation(F body);
+    void LoadTable(TStream& stream, int64_t offset);
+    void EnsureHeaders();
+    int64_t ArchiveLimit(TStream& stream) const;
+
+    void ExtractMember(const String& line);
+    void ExtractTo(const String& target);
+    String TargetName() const;
+    int64_t MemberEnd() const;
+    int32_t ReadMemberBlock(TStream& source, uint8_t* buffer);
+    bool MemberInputLeft() const;
+    [[noreturn]] void SizeMismatch() const;
+
+    void CopyPlainFile(const String& source, const String& target);
+    int32_t ReadBlock(TStream& stream, uint8_t* buffer, int32_t count, const String& name);
+
+    void CreateArchive();
+    void AppendToArchive();
+    void AddMembers(TStream& archive);
+    void AddOneMember(TStream& archive, TFileHeader& header);
+    void CopyStreamInto(TStream& archive, TStream& work, int64_t size, const String& workName);
+
+    void WriteAll(TStream& stream, const void* buffer, int32_t count);
+    void ReportProgress(int32_t bytes, int32_t fileWhole, int32_t totalWhole);
+};
+
+void cmp_TNrvnCompress_Initialize();
+void cmp_TNrvnCompress_Finalize();

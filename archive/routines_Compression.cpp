@@ -1,0 +1,122 @@
+#include "routines_Compression.h"
+
+IMPLEMENT_CLASS(TNrvnStream, TStream, nullptr)
+IMPLEMENT_CLASS(TNrvnNormalHandleStream, TNrvnStream, nullptr)
+IMPLEMENT_CLASS(TCustomZlibStream, TStream, nullptr)
+IMPLEMENT_CLASS(TCompressionStream, TCustomZlibStream, nullptr)
+
+int ZlibLevel(TCompressionLevel level) {
+    switch (level) {
+    case colNone: return Z_NO_COMPRESSION;
+    case colFastest: return Z_BEST_SPEED;
+    case colDefault: return Z_DEFAULT_COMPRESSION;
+    case colMax: return Z_BEST_COMPRESSION;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+// ---- TNrvnStream ----------------------------------------------------------------
+
+int64_t TNrvnStream::GetSize() { return Size(); }
+
+void TNrvnStream::SetSize(int64_t) {}
+
+// ---- TNrvnNormalHandleStream ------------------------------------------------------
+
+int32_t TNrvnNormalHandleStream::Read(void* buffer, int32_t count) {
+    if (count <= 0) return 0;
+    DWORD done = 0;
+    if (!ReadFile(FHandle, buffer, static_cast<DWORD>(count), &done, nullptr)) return 0;
+    return static_cast<int32_t>(done);
+}
+
+int32_t TNrvnNormalHandleStream::Write(const void* buffer, int32_t count) {
+    if (count <= 0) return 0;
+    DWORD done = 0;
+    if (!WriteFile(FHandle, buffer, static_cast<DWORD>(count), &done, nullptr)) return 0;
+    return static_cast<int32_t>(done);
+}
+
+int64_t TNrvnNormalHandleStream::Seek(int64_t offset, TSeekOrigin origin) {
+    LARGE_INTEGER distance, result;
+    distance.QuadPart = offset;
+    DWORD method = origin == soFromBeginning ? FILE_BEGIN : origin == soFromCurrent ? FILE_CURRENT : FILE_END;
+    if (!SetFilePointerEx(FHandle, distance, &result, method)) return -1;
+    return result.QuadPart;
+}
+
+void TNrvnNormalHandleStream::SetSize(int64_t newSize) {
+    if (Seek(newSize, soFromBeginning) != newSize || !SetEndOfFile(FHandle))
+        throw Exception("Could not set file Size: routines_Compression::TNrvnHandleStream.SetSize");
+}
+
+// ---- TCustomZlibStream ------------------------------------------------------------
+
+TCustomZlibStream::TCustomZlibStream(TStream& strm)
+    : Strm(strm), StrmPos(strm.Position()), Buffer(BufferSize) {}
+
+void TCustomZlibStream::Progress(TObject* sender) { OnProgress(sender); }
+
+// ---- TCompressionStream -----------------------------------------------------------
+
+namespace {
+
+int CompressCheck(int result) {
+    if (result < 0) throw ECompressionError("error");
+    return result;
+}
+
+}  // namespace
+
+TCompressionStream::TCompressionStream(TCompressionLevel compressionLevel, TStream& dest)
+    : TCustomZlibStream(dest) {
+    ZRec.next_out = Buffer.data();
+    ZRec.avail_out = BufferSize;
+    CompressCheck(deflateInit(&ZRec, ZlibLevel(compressionLevel)));
+}
+
+TCompressionStream::~TCompressionStream() { deflateEnd(&ZRec); }
+
+int32_t TCompressionStream::Read(void*, int32_t) { throw ECompressionError("Invalid stream operation"); }
+
+void TCompressionStream::SeekToStrmPos() {
+    if (Strm.Position() != StrmPos) Strm.Seek(StrmPos, soFromBeginning);
+}
+
+void TCompressionStream::WriteBufferOut(uInt count) {
+    Strm.WriteBuffer(Buffer.data(), static_cast<int32_t>(count));
+    ZRec.next_out = Buffer.data();
+    ZRec.avail_out = BufferSize;
+    StrmPos = Strm.Position();
+}
+
+int32_t TCompressionStream::Write(const void* buffer, int32_t count) {
+    if (FFinished) throw ECompressionError("Invalid stream operation");
+    ZRec.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
+    ZRec.avail_in = static_cast<uInt>(count);
+    SeekToStrmPos();
+    while (ZRec.avail_in > 0) {
+        CompressCheck(deflate(&ZRec, Z_NO_FLUSH));
+        if (ZRec.avail_out == 0) {
+            WriteBufferOut(BufferSize);
+            Progress(this);
+        }
+    }
+    return count;
+}
+
+int64_t TCompressionStream::Seek(int64_t offset, TSeekOrigin origin) {
+    if (offset == 0 && origin == soFromCurrent) return static_cast<int64_t>(ZRec.total_in);
+    throw ECompressionError("Invalid stream operation");
+}
+
+void TCompressionStream::Finish() {
+    if (FFinished) return;
+    FFinished = true;
+    ZRec.next_in = nullptr;
+    ZRec.avail_in = 0;
+    SeekToStrmPos();
+    while (CompressCheck(deflate(&ZRec, Z_FINISH)) != Z_STREAM_END)
+        WriteBufferOut(BufferSize - ZRec.avail_out);
+    if (ZRec.avail_out < static_cast<uInt>(BufferSize)) WriteBufferOut(BufferSize - ZRec.avail_out);
+}

@@ -1,0 +1,425 @@
+#include "TForm.h"
+
+#include "Exception.h"
+#include "TApplication.h"
+#include "TPropertyTable.h"
+#include "TReader.h"
+#include "TTaskWindowList.h"
+
+IMPLEMENT_COMPONENT(TForm, TWinControl, &TForm::Publish)
+
+namespace {
+
+const TEnumInfo& BorderStyleNames() {
+    static const TEnumInfo names{{"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+    return names;
+}
+
+const TEnumInfo& BorderIconNames() {
+    static const TEnumInfo names{{"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
+    return names;
+}
+
+const TEnumInfo& PositionNames() {
+    static const TEnumInfo names{{"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter"}};
+    return names;
+}
+
+const TEnumInfo& WindowStateNames() {
+    static const TEnumInfo names{{"wsNormal", "wsMinimized", "wsMaximized"}};
+    return names;
+}
+
+bool NeverStored(TObject&) { return false; }
+
+// The state of a modal run that is undone in reverse order when it ends, also by an
+// exception: the form hidden, the other windows enabled, the former active window
+// active again, the modal flag cleared.
+class TModalFlag {
+public:
+    explicit TModalFlag(bool& modal) : FModal(modal), FActiveWindow(GetActiveWindow()) { FModal = true; }
+    ~TModalFlag() {
+        FModal = false;
+        if (FActiveWindow && IsWindow(FActiveWindow)) SetActiveWindow(FActiveWindow);
+    }
+    TModalFlag(const TModalFlag&) = delete;
+    TModalFlag& operator=(const TModalFlag&) = delete;
+    // The user went to another window meanwhile: leave the activation alone.
+    void ForgetActiveWindow() { FActiveWindow = nullptr; }
+
+private:
+    bool& FModal;
+    HWND FActiveWindow;
+};
+
+class THideOnExit {
+public:
+    explicit THideOnExit(TForm& form) : FForm(form) {}
+    ~THideOnExit() {
+        try {
+            FForm.Hide();
+        } catch (...) {
+            // Hiding failed; the window may stay on screen, nothing else is left to do.
+        }
+    }
+    THideOnExit(const THideOnExit&) = delete;
+    THideOnExit& operator=(const THideOnExit&) = delete;
+
+private:
+    TForm& FForm;
+};
+
+}  // namespace
+
+void TForm::Publish(TPropertyTable& table) {
+    TPublisher<TForm> p(table);
+    p.Set<TBorderIcon>("BorderIcons", BorderIconNames(), &TForm::BorderIcons, &TForm::SetBorderIcons,
+                       TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+    p.Enum<TFormBorderStyle>("BorderStyle", BorderStyleNames(), &TForm::BorderStyle, &TForm::SetBorderStyle,
+                             bsSizeable);
+    p.Str("Caption", &TControl::Caption, &TControl::SetCaption);
+    p.Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored = NeverStored;
+    p.Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).Stored = NeverStored;
+    p.Integer("Color", &TControl::Color, &TControl::SetColor, clBtnFace, &ColorIdents());
+    p.Object("Font", &TControl::Font);
+    p.Enum<TPosition>("Position", PositionNames(), &TForm::Position, &TForm::SetPosition, poDesigned);
+    p.Boolean("Scaled", &TForm::Scaled, &TForm::SetScaled, true);
+    p.Boolean("Visible", &TControl::Visible, &TControl::SetVisible, false);
+    p.Enum<TWindowState>("WindowState", WindowStateNames(), &TForm::WindowState, &TForm::SetWindowState, wsNormal);
+    p.Event("OnActivate", &TForm::OnActivate);
+    p.Event("OnClose", &TForm::OnClose);
+    p.Event("OnCloseQuery", &TForm::OnCloseQuery);
+    p.Event("OnCreate", &TForm::OnCreate);
+    p.Event("OnDeactivate", &TForm::OnDeactivate);
+    p.Event("OnDestroy", &TForm::OnDestroy);
+    p.Event("OnHide", &TForm::OnHide);
+    p.Event("OnResize", &TForm::OnResize);
+    p.Event("OnShow", &TForm::OnShow);
+    p.Integer("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch);
+}
+
+TForm::TForm() : FPixelsPerInch(ScreenPixelsPerInch()) {
+    FVisible = false;
+    FParentFont = false;
+    FColor = clBtnFace;
+    FWidth = 320;
+    FHeight = 240;
+}
+
+// ---- lifetime ------------------------------------------------------------------------
+
+void TForm::Create(TComponent* owner) {
+    FCreating = true;
+    try {
+        CreateNew(owner);
+        if (ClassType() != TForm::StaticClass() && !IsDesigning() && !ReadComponentResource(this))
+            throw EResNotFound(Format("Resource %s not found", {ClassName()}));
+    } catch (...) {
+        FCreating = false;
+        throw;
+    }
+    FCreating = false;
+    DoCreate();
+    // A description that makes the form visible shows it now that it is complete.
+    if (FVisible) VisibleChanged();
+}
+
+void TForm::CreateNew(TComponent* owner) { inherited::Create(owner); }
+
+void TForm::Destroy() {
+    DoDestroy();
+    inherited::Destroy();
+}
+
+void TForm::Loaded() {
+    inherited::Loaded();
+    if (FLoadedClientWidth >= 0) SetClientWidth(FLoadedClientWidth);
+    if (FLoadedClientHeight >= 0) SetClientHeight(FLoadedClientHeight);
+    FLoadedClientWidth = FLoadedClientHeight = -1;
+}
+
+void TForm::DoCreate() {
+    try {
+        OnCreate(this);
+    } catch (...) {
+        ApplicationHandleException(this);
+    }
+}
+
+void TForm::DoDestroy() {
+    try {
+        OnDestroy(this);
+    } catch (...) {
+        ApplicationHandleException(this);
+    }
+}
+
+void TForm::DoShow() {
+    try {
+        OnShow(this);
+    } catch (...) {
+        ApplicationHandleException(this);
+    }
+}
+
+void TForm::DoHide() {
+    try {
+        OnHide(this);
+    } catch (...) {
+        ApplicationHandleException(this);
+    }
+}
+
+void TForm::DoClose(TCloseAction& action) { OnClose(this, action); }
+
+void TForm::Activate() { OnActivate(this); }
+
+void TForm::Deactivate() { OnDeactivate(this); }
+
+void TForm::Resize() { OnResize(this); }
+
+// ---- the window ------------------------------------------------------------------------
+
+void TForm::FrameStyle(DWORD& style, DWORD& exStyle) const {
+    style = 0;
+    exStyle = 0;
+    switch (FBorderStyle) {
+    case bsNone: style = WS_POPUP; return;
+    case bsSingle: style = WS_CAPTION; break;
+    case bsSizeable: style = WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+        style = WS_POPUP | WS_CAPTION;
+        exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+        break;
+    case bsToolWindow:
+        style = WS_CAPTION;
+        exStyle = WS_EX_TOOLWINDOW;
+        break;
+    case bsSizeToolWin:
+        style = WS_CAPTION | WS_THICKFRAME;
+        exStyle = WS_EX_TOOLWINDOW;
+        break;
+    }
+    if (FBorderIcons.Contains(biSystemMenu)) style |= WS_SYSMENU;
+    bool minMax = FBorderStyle == bsSingle || FBorderStyle == bsSizeable;
+    if (minMax && FBorderIcons.Contains(biMinimize)) style |= WS_MINIMIZEBOX;
+    if (minMax && FBorderIcons.Contains(biMaximize)) style |= WS_MAXIMIZEBOX;
+    if (FBorderIcons.Contains(biHelp) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) exStyle |= WS_EX_CONTEXTHELP;
+}
+
+void TForm::CreateParams(TCreateParams& params) {
+    inherited::CreateParams(params);
+    if (Parent()) return;  // a form placed inside a control is a child window like any other
+    DWORD style, exStyle;
+    FrameStyle(style, exStyle);
+    params.Style = style | WS_CLIPCHILDREN;
+    if (!FEnabled) params.Style |= WS_DISABLED;
+    params.ExStyle = exStyle;
+    // Owned by the application window, like every top-level window of the application.
+    params.WndParent = Application ? Application->Handle() : nullptr;
+    switch (FPosition) {
+    case poDefault:
+        params.X = params.Y = params.Width = params.Height = CW_USEDEFAULT;
+        break;
+    case poDefaultPosOnly: params.X = params.Y = CW_USEDEFAULT; break;
+    case poDefaultSizeOnly: params.Width = params.Height = CW_USEDEFAULT; break;
+    case poDesigned:
+    case poScreenCenter: break;
+    }
+}
+
+int TForm::ShowCommand() const {
+    switch (FWindowState) {
+    case wsMaximized: return SW_SHOWMAXIMIZED;
+    case wsMinimized: return SW_SHOWMINIMIZED;
+    case wsNormal: break;
+    }
+    return SW_SHOWNORMAL;
+}
+
+SIZE TForm::FrameSize() const {
+    DWORD style, exStyle;
+    FrameStyle(style, exStyle);
+    RECT r{0, 0, 0, 0};
+    Win32Check(AdjustWindowRectEx(&r, style, FALSE, exStyle), "AdjustWindowRectEx");
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+int TForm::ClientWidth() const {
+    if (HandleAllocated() || Parent()) return inherited::ClientWidth();
+    return FWidth - FrameSize().cx;
+}
+
+int TForm::ClientHeight() const {
+    if (HandleAllocated() || Parent()) return inherited::ClientHeight();
+    return FHeight - FrameSize().cy;
+}
+
+void TForm::SetClientWidth(int value) {
+    if (IsLoading()) {
+        FLoadedClientWidth = value;
+        return;
+    }
+    SetWidth(FWidth - ClientWidth() + value);
+}
+
+void TForm::SetClientHeight(int value) {
+    if (IsLoading()) {
+        FLoadedClientHeight = value;
+        return;
+    }
+    SetHeight(FHeight - ClientHeight() + value);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle value) {
+    if (FBorderStyle == value) return;
+    FBorderStyle = value;
+    if (!IsLoading()) RecreateWnd();
+}
+
+void TForm::SetBorderIcons(TBorderIcons value) {
+    if (FBorderIcons == value) return;
+    FBorderIcons = value;
+    if (!IsLoading()) RecreateWnd();
+}
+
+void TForm::SetWindowState(TWindowState value) {
+    if (FWindowState == value) return;
+    FWindowState = value;
+    if (HandleAllocated() && FVisible && !IsLoading()) ShowWindow(FHandle, ShowCommand());
+}
+
+void TForm::PlaceOnScreen() {
+    if (Parent() || FPosition != poScreenCenter) return;
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - FWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - FHeight) / 2, FWidth,
+              FHeight);
+}
+
+void TForm::VisibleChanged() {
+    if (FCreating || IsLoading() || IsDestroying()) return;
+    if (FVisible) {
+        HandleNeeded();
+        PlaceOnScreen();
+        DoShow();
+        ShowWindow(FHandle, ShowCommand());  // returns the former visibility, not an error
+    } else {
+        DoHide();
+        if (HandleAllocated()) ShowWindow(FHandle, SW_HIDE);
+    }
+}
+
+void TForm::Show() {
+    SetVisible(true);
+    BringToFront();
+}
+
+// The controls first, then, for the form being written, the components without a parent.
+void TForm::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+    inherited::GetChildren(proc, root);
+    if (root == this) TComponent::GetChildren(proc, root);
+}
+
+// ---- messages ----------------------------------------------------------------------------
+
+void TForm::SetActive(bool value) {
+    if (FActive == value) return;
+    FActive = value;
+    // A form that is being freed tells no one: the handlers' objects may be gone already.
+    if (IsDestroying()) return;
+    if (value) Activate();
+    else Deactivate();
+}
+
+void TForm::WndProc(TMessage& message) {
+    switch (message.Msg) {
+    case WM_ACTIVATE:
+        DefaultHandler(message);
+        SetActive(LOWORD(message.WParam) != WA_INACTIVE);
+        return;
+    case WM_CLOSE:
+        Close();
+        message.Result = 0;
+        return;
+    case WM_SIZE:
+        if (IsWindowVisible(FHandle)) {
+            if (message.WParam == SIZE_MAXIMIZED) FWindowState = wsMaximized;
+            else if (message.WParam == SIZE_MINIMIZED) FWindowState = wsMinimized;
+            else if (message.WParam == SIZE_RESTORED) FWindowState = wsNormal;
+        }
+        break;
+    case CM_RELEASE:
+        Free();  // nothing of the form may be touched after this
+        return;
+    default:
+        break;
+    }
+    inherited::WndProc(message);
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+bool TForm::CloseQuery() {
+    bool canClose = true;
+    OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::Close() {
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application && Application->MainForm() == this) Application->Terminate();
+    else if (action == caHide) Hide();
+    else if (action == caMinimize) SetWindowState(wsMinimized);
+    else Release();
+}
+
+void TForm::Release() { Win32Check(PostMessageA(Handle(), CM_RELEASE, 0, 0), "PostMessage"); }
+
+// ---- modal showing ---------------------------------------------------------------------------
+
+TModalResult TForm::ShowModal() {
+    if (FVisible || !FEnabled || FModal) throw EInvalidOperation("Cannot make a visible window modal");
+    if (!Application) throw EInvalidOperation("Cannot show a modal window without the application");
+    if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+    ReleaseCapture();  // fails only when nothing holds the capture, which is fine here
+
+    TModalFlag modal(FModal);
+    TTaskWindowList disabled;
+    THideOnExit hide(*this);
+    Show();
+    RunModalLoop();
+    if (GetActiveWindow() != FHandle) modal.ForgetActiveWindow();
+    return FModalResult;
+}
+
+void TForm::RunModalLoop() {
+    FModalResult = mrNone;
+    while (FModalResult == mrNone) {
+        // A termination that an inner loop took already ends this one without waiting.
+        if (Application->Terminated()) {
+            FModalResult = mrCancel;
+            break;
+        }
+        Application->HandleMessage();
+        if (Application->Terminated()) FModalResult = mrCancel;
+        else if (FModalResult != mrNone) CloseModal();
+    }
+}
+
+void TForm::CloseModal() {
+    try {
+        TCloseAction action = CloseQuery() ? caHide : caNone;
+        DoClose(action);
+        if (action == caNone) FModalResult = mrNone;
+        else if (action == caFree) Release();
+    } catch (...) {
+        FModalResult = mrNone;
+        ApplicationHandleException(this);
+    }
+}

@@ -1,0 +1,746 @@
+#include "cmp_TInstallFile.h"
+
+#include "TApplication.h"
+#include "TStream.h"
+#include "cmp_TFileContainer.h"
+#include "cmp_TInstall.h"
+#include "cmp_TVersion.h"
+#include "routines_API.h"
+#include "routines_ComponentErrors.h"
+#include "routines_Finally.h"
+#include "routines_FileRegistrations.h"
+#include "routines_FileReplace.h"
+#include "routines_Registry.h"
+#include "routines_Strings.h"
+#include "routines_UninstallRecords.h"
+
+IMPLEMENT_CLASS(TCustomInstallFile, TFileRelated, nullptr)
+IMPLEMENT_COMPONENT(TInstallFile, TCustomInstallFile, &TInstallFile::Publish)
+
+const TEnumInfo InstallFileTypeInfo{
+    {"iftNormal", "iftJustADLL", "iftApplicationSpecificDLL", "iftVendorSharedDLL", "iftSystemWideDLL"}};
+const TEnumInfo InstallFileStateInfo{{"ifsNone", "ifsCompress", "ifsInstall", "ifsCopying"}};
+
+namespace {
+
+const char* const BlankDestDir =
+    "Cannot compress,copy, or install the following file because it's destination directory is blank. File is :%s";
+const char* const BlankArchive =
+    "Cannot either compress or decompress the following file because it's archive file property is blank. File is "
+    ":%s";
+
+bool IsLibraryType(TInstallFileType type) { return type != iftNormal; }
+
+// The callbacks a file lends an archive component, given back in every case.
+class TCallbackLoan {
+public:
+    TCallbackLoan(TNrvnCompress& compressor, TCustomInstallFile& file)
+        : FCompressor(compressor),
+          FAborted(std::move(compressor.OnAborted)),
+          FNewDisk(std::move(compressor.OnNewDisk)),
+          FStatus(std::move(compressor.OnStatus)) {
+        compressor.OnAborted = [&file](TObject*) { file.RaiseUserAbort(); };
+        compressor.OnNewDisk = [&file](TNrvnCompress* c, int disk, String& path) { file.NewDisk(c, disk, path); };
+        compressor.OnStatus = [&file](TNrvnCompress* c, const TlzhFileStats& stats) { file.Status(c, stats); };
+    }
+    ~TCallbackLoan() {
+        FCompressor.OnAborted = std::move(FAborted);
+        FCompressor.OnNewDisk = std::move(FNewDisk);
+        FCompressor.OnStatus = std::move(FStatus);
+    }
+    TCallbackLoan(const TCallbackLoan&) = delete;
+    TCallbackLoan& operator=(const TCallbackLoan&) = delete;
+
+private:
+    TNrvnCompress& FCompressor;
+    TNotifyEvent FAborted;
+    TlzhNewDiskEvent FNewDisk;
+    TlzhFileStatsEvent FStatus;
+};
+
+int AskForDisk(int diskNumber) {
+    String text = TranslateAndFormat("Please insert disk #%d", {diskNumber});
+    UINT flags = MB_OKCANCEL | MB_ICONINFORMATION;
+    if (Application) return Application->MessageBox(text, String(), flags);
+    return MessageBoxA(nullptr, text.c_str(), "Install", flags);
+}
+
+}  // namespace
+
+uint8_t OverwriteTypeToCompareMode(TOverwriteType value) {
+    switch (value) {
+        case owNever: return 1;
+        case owVersion: return 2;
+        case owDate: return 3;
+        case owVersionDate: return 4;
+        default: return 0;
+    }
+}
+
+// ---- life ---------------------------------------------------------------------------------
+
+void TCustomInstallFile::Create(TComponent* owner) {
+    inherited::Create(owner);
+    Processable = true;
+    SetInclude(true);
+    FFileType = iftNormal;
+    FState = ifsNone;
+    if (GlobalInstallFileList) GlobalInstallFileList->Add(this);
+}
+
+void TCustomInstallFile::Destroy() {
+    if (GlobalInstallFileList) GlobalInstallFileList->Remove(this);
+    inherited::Destroy();
+}
+
+// ---- property rules -----------------------------------------------------------------------
+
+struct TCustomInstallFile::TNewValues {
+    TInstallContainer* Container;
+    String IncludeFromDir;
+    String FileName;
+    String DestDir;
+    String DestName;
+    TPathSpecifiers DestDirType;
+    TInstallFileType FileType;
+    bool ActiveX;
+};
+
+#define CURRENT_VALUES \
+    TNewValues { FContainer, FIncludeFromDir, FFileName, FDestDir, FDestName, FDestDirType, FFileType, FActiveX }
+
+void TCustomInstallFile::SetActiveX(bool value) {
+    if (IsLoading()) {
+        FActiveX = value;
+        return;
+    }
+    TNewValues v = CURRENT_VALUES;
+    v.ActiveX = value;
+    CheckProperties(v);
+}
+
+void TCustomInstallFile::SetDestName(const String& value) {
+    if (IsLoading()) {
+        FDestName = value;
+        return;
+    }
+    TNewValues v = CURRENT_VALUES;
+    v.DestName = value;
+    CheckProperties(v);
+}
+
+void TCustomInstallFile::SetFileName(const String& value) {
+    if (IsLoading()) {
+        FFileName = value;
+        return;
+    }
+    TNewValues v = CURRENT_VALUES;
+    v.FileName = value;
+    CheckProperties(v);
+}
+
+void TCustomInstallFile::SetFileType(TInstallFileType value) {
+    if (IsLoading()) {
+        FFileType = value;
+        return;
+    }
+    TNewValues v = CURRENT_VALUES;
+    v.FileType = value;
+    CheckProperties(v);
+}
+
+void TCustomInstallFile::SetIncludeFromDir(const String& value) {
+    if (IsLoading()) {
+        FIncludeFromDir = value;
+        return;
+    }
+    TNewValues v = CURRENT_VALUES;
+    v.IncludeFromDir = value;
+    CheckProperties(v);
+}
+
+void TCustomInstallFile::SetDestDir(const String& value) {
+    if (IsLoading()) {
+        FDestDir = value;
+        return;
+    }
+    TNewValues v = CURRENT_VALUES;
+    v.DestDir = value;
+    CheckProperties(v);
+}
+
+void TCustomInstallFile::SetDestDirType(TPathSpecifiers value) {
+    if (IsLoading()) {
+        FDestDirType = value;
+        return;
+    }
+    TNewValues v = CURRENT_VALUES;
+    v.DestDirType = value;
+    CheckProperties(v);
+}
+
+void TCustomInstallFile::SetContainer(TInstallContainer* newContainer) {
+    if (IsLoading()) {
+        inherited::SetContainer(newContainer);
+        return;
+    }
+    ContainerAssigned = true;
+    TNewValues v = CURRENT_VALUES;
+    v.Container = newContainer;
+    CheckProperties(v);
+}
+
+#undef CURRENT_VALUES
+
+void TCustomInstallFile::CheckProperties(TNewValues v) {
+    bool containerChanged = v.Container != FContainer;
+    bool destDirTypeChanged = v.DestDirType != FDestDirType;
+    bool fileNameChanged = !SameText(v.FileName, FFileName);
+    bool includeDirChanged = !SameText(v.IncludeFromDir, FIncludeFromDir);
+
+    auto* fileContainer = dynamic_cast<TFileContainer*>(v.Container);
+    if (v.Container && !fileContainer)
+        throw IECustomInstallFile(
+            "The following TInstallFile component %s requires the Container property to be a component descended "
+            "from the TFileContainer component",
+            {Name()});
+    if (fileContainer && (containerChanged || fileNameChanged || includeDirChanged)) {
+        String source = AddBackslash(v.IncludeFromDir) + v.FileName;
+        TCustomInstallFile* other = fileContainer->FindFileBySource(source);
+        if (other && other != this) throw IEfcDuplicateFile("There is already a file with the name :%s", {source});
+    }
+    if (fileNameChanged && !Trim(v.FileName).empty()) v.DestName = v.FileName;
+    if (fileNameChanged || includeDirChanged) {
+        String extension = UpperCase(ExtractFileExt(v.FileName));
+        RegisterAsHelp = extension == ".HLP" || extension == ".CNT";
+        // The new source is asked, not the one it replaces.
+        bool selfRegistering = false;
+        try {
+            selfRegistering = IsOleSelfRegister(AddBackslash(v.IncludeFromDir) + v.FileName);
+        } catch (const std::exception&) {
+            selfRegistering = false;
+        }
+        v.ActiveX = extension == ".OCX" || selfRegistering;
+    }
+    if (v.ActiveX != FActiveX && v.ActiveX) v.FileType = iftSystemWideDLL;
+    if (v.DestName.size() > 12 && IsLibraryType(v.FileType))
+        throw IECustomInstallFile(
+            "The following file :%s: is specified to be a Shared DLL file. To be installed on the user's system, "
+            "shared DLLs must be loaded into the WININIT.INI. However, the WININIT.INI supports only old 8.3 "
+            "character filenames",
+            {v.FileName});
+    if (destDirTypeChanged) {
+        String extension = UpperCase(ExtractFileExt(v.FileName));
+        if (extension.size() == 4 && Pos(extension, ".DLL,.OCX,.BLL,.EXE") > 0) {
+            if (v.DestDirType == ddSystem) v.FileType = iftSystemWideDLL;
+            else if (v.DestDirType == ddWindows || v.DestDirType == ddBDEDLLDir) OverwriteMode = owVersionDate;
+        }
+    }
+    switch (v.FileType) {
+        case iftApplicationSpecificDLL:
+            v.DestDir = "\\System";
+            v.DestDirType = ddMainInstallDir;
+            break;
+        case iftVendorSharedDLL:
+            v.DestDir = "\\System";
+            v.DestDirType = ddCommonFilesDir;
+            break;
+        case iftSystemWideDLL:
+            v.DestDir.clear();
+            v.DestDirType = ddSystem;
+            break;
+        default: break;
+    }
+    if (v.FileType != FFileType) {
+        switch (v.FileType) {
+            case iftJustADLL:
+            case iftApplicationSpecificDLL: OverwriteMode = owVersionDate; break;
+            case iftVendorSharedDLL:
+            case iftSystemWideDLL:
+                UpdateDLLCounter = true;
+                OverwriteMode = owVersionDate;
+                break;
+            default: break;
+        }
+    }
+    TFileRelated::SetDestDirType(v.DestDirType);
+    TFileRelated::SetContainer(v.Container);
+    FIncludeFromDir = v.IncludeFromDir;
+    FFileName = v.FileName;
+    FDestDir = v.DestDir;
+    FDestName = v.DestName;
+    FFileType = v.FileType;
+    FActiveX = v.ActiveX;
+}
+
+void TCustomInstallFile::SetState(TInstallFileState value) {
+    FState = value;
+    TryFinally(
+        [&] {
+            switch (value) {
+                case ifsCompress: Compress(); break;
+                case ifsInstall: Install(); break;
+                case ifsCopying: Copy(); break;
+                default: break;
+            }
+        },
+        [&] { FState = ifsNone; });
+}
+
+// ---- paths -------------------------------------------------------------------------------------
+
+String TCustomInstallFile::GetDestPath() { return AddBackslash(ExpandDestDir()) + FDestName; }
+
+String TCustomInstallFile::SourcePath() const { return AddBackslash(FIncludeFromDir) + FFileName; }
+
+bool TCustomInstallFile::HasOwnArchive() const {
+    return NetLocation() || OverwriteMode == owVersion || OverwriteMode == owDate || OverwriteMode == owVersionDate;
+}
+
+bool TCustomInstallFile::IsNetDistributed() const {
+    TDistributeType type = GetDistributeType();
+    return type == dtWeb || (type != dtTraditional && Net());
+}
+
+String TCustomInstallFile::ExpandArchiveFile() {
+    if (IsNetDistributed() && FState == ifsInstall) {
+        if (HasOwnArchive() && IsDownloaded()) return LocalFile;
+        auto* container = dynamic_cast<TFileContainer*>(FContainer);
+        if (container && container->IsDownloaded()) return container->GetLocalArchive();
+    }
+    return inherited::ExpandArchiveFile();
+}
+
+// ---- processing --------------------------------------------------------------------------------
+
+void TCustomInstallFile::SendToContainer(int code, TObject* po) {
+    if (FContainer) FContainer->DoInformationEventControl(this, code, po);
+}
+
+void TCustomInstallFile::CheckRunCancelled() const {
+    // A Cancel shown while no file was being extracted still ends the run.
+    if (GlobalCompressor && GlobalCompressor->Abort) throw EKRUserAbort();
+}
+
+void TCustomInstallFile::RaiseUserAbort() { throw EKRUserAbort(); }
+
+// The before-install step; false when it was ended quietly.
+bool TCustomInstallFile::BeforeInstall() {
+    try {
+        SendToContainer(ieBeforeInstall, this);
+        OnBeforeInstall(this);
+        return true;
+    } catch (const EAbort&) {
+        SendToContainer(ieFileComplete, this);
+        return false;
+    }
+}
+
+void TCustomInstallFile::Process() {
+    CheckRunCancelled();
+    ReplaceAtRestart = false;
+    FExtractName = FDestName;
+    if (!BeforeInstall()) return;
+    if (Trim(ExpandDestDir()).empty()) throw IECustomInstallFile(BlankDestDir, {Name()});
+    String destPath = GetDestPath();
+    DestExisted = FileExists(destPath);
+    InstallNow = false;
+    uint8_t decision = TVersionResource::IsHeaderNewer(FileVersion, destPath, FileDate,
+                                                       OverwriteTypeToCompareMode(OverwriteMode));
+    if (decision == vcFailed || decision == vcReplace) InstallNow = true;
+    if (InstallNow) {
+        try {
+            Replacing();
+        } catch (const EAbort&) {
+            InstallNow = false;
+        }
+    }
+    if (InstallNow) InstallFromArchive();
+    else Skip();
+}
+
+void TCustomInstallFile::Skip() {
+    SendToContainer(ieSkipped, this);
+    AfterInstallSteps();
+    OnAfterInstall(this);
+    SendToContainer(ieInstalled, this);
+}
+
+void TCustomInstallFile::Replacing() {
+    OnReplacing(this);
+    SendComponentCall(this, ccReplacing, this);
+    SendToContainer(ieReplacing, this);
+    InstallNow = true;
+}
+
+void TCustomInstallFile::InstallFromArchive() {
+    String recorded;
+    if (ReadLocalFile(recorded)) LocalFile = recorded;
+    TOwned<TNrvnCompress> own;
+    TNrvnCompress* compressor = nullptr;
+    if (IsNetDistributed()) {
+        if (HasOwnArchive()) {
+            Download();
+        } else if (auto* container = dynamic_cast<TFileContainer*>(FContainer)) {
+            if (!container->IsDownloaded()) container->Download();
+        }
+    } else if (GlobalInstall && SameText(ExpandArchiveFile(), GlobalInstall->ExpandArchiveFile())) {
+        compressor = GlobalCompressor;
+    }
+    if (!compressor) {
+        own.reset(Construct<TNrvnCompress>(nullptr));
+        compressor = own.get();
+    }
+    Extract(*compressor);
+}
+
+void TCustomInstallFile::Extract(TNrvnCompress& compressor) {
+    FState = ifsInstall;
+    TryFinally([&] { ExtractMember(compressor); }, [&] { FinishExtraction(compressor); });
+}
+
+// The new file is written under a temporary name beside the destination and takes
+// the old file's place only once it is complete, so that a failed extraction
+// leaves the old file as it was.
+void TCustomInstallFile::ExtractMember(TNrvnCompress& compressor) {
+    CheckRunCancelled();
+    String destDir = ExpandDestDir();
+    if (!ForceDirectories(destDir))
+        throw IECustomInstallFile("%s cannot create the destination directory %s", {Name(), destDir});
+    String archive = ExpandArchiveFile();
+    if (Trim(archive).empty()) throw IECustomInstallFile(BlankArchive, {FFileName});
+    FExtractName = FindTemporaryName(destDir, FDestName);
+    String newPath = AddBackslash(destDir) + FExtractName;
+    bool placed = false;
+    try {
+        TCallbackLoan loan(compressor, *this);
+        compressor.SetCompressedFile(archive);
+        compressor.ExtractDirectory = destDir;
+        compressor.DestFileName = FExtractName;
+        compressor.Overwrite = OverwriteMode;
+        compressor.FilesToProcess()->Clear();
+        compressor.FilesToProcess()->Add(SourcePath());
+        FMemberFinished = false;
+        compressor.Extract();
+        if (compressor.Abort || GlobalCompressor->Abort) throw EKRUserAbort();
+        // A handler's silent abort stopped the member: the file stays uninstalled.
+        if (!FMemberFinished || !FileExists(newPath)) Abort();
+        PutNewFileInPlace(newPath);
+        placed = true;
+    } catch (...) {
+        // Nothing waits for the restart when the new file could not be placed.
+        if (!placed) {
+            if (FileExists(newPath)) DeleteFileA(newPath.c_str());
+            ReplaceAtRestart = false;
+            FExtractName = FDestName;
+        }
+        throw;
+    }
+    AfterInstallSteps();
+    OnAfterInstall(this);
+    SendToContainer(ieInstalled, this);
+    TInstallContainer::Process();
+}
+
+void TCustomInstallFile::FinishExtraction(TNrvnCompress& compressor) {
+    if (compressor.Abort && GlobalCompressor) GlobalCompressor->Abort = true;
+    try {
+        SendComponentCall(this, ccStepDone, nullptr);
+    } catch (...) {
+        compressor.Abort = true;
+        FState = ifsNone;
+        throw;
+    }
+    FState = ifsNone;
+}
+
+void TCustomInstallFile::PutNewFileInPlace(const String& newPath) {
+    String destPath = GetDestPath();
+    unsigned error = 0;
+    switch (ReplaceExistingFile(newPath, destPath, error)) {
+        case rrReplaced: FExtractName = FDestName; return;
+        case rrInUse: break;
+        case rrFailed:
+            throw IECustomInstallFile("%s cannot put the new file in place of %s. The system reported the error %d",
+                                      {Name(), destPath, static_cast<int>(error)});
+    }
+    ReplaceAtRestart = true;
+    ScheduleReplacement(newPath, destPath);
+}
+
+bool TCustomInstallFile::ScheduleDelayedMove(const String& newPath, const String& oldPath) {
+    return AddDelayedMove(newPath, oldPath);
+}
+
+void TCustomInstallFile::ScheduleReplacement(const String& newPath, const String& oldPath) {
+    String shortOld = ShortPathOrSelf(oldPath);
+    String shortNew = GetShortPath(newPath);
+    if (shortNew.empty()) shortNew = AddBackslash(ExtractFileDir(shortOld)) + FExtractName;
+    if (GetWindowsVersionKind() == wkWindows95) {
+        AddWinInitRename(shortOld, shortNew);
+        GlobalRebootNeeded = true;
+        return;
+    }
+    GlobalRebootNeeded = true;
+    if (ScheduleDelayedMove(newPath, oldPath)) return;
+    if (!GlobalInstall)
+        throw IECustomInstallFile("%s cannot arrange for the file %s to be replaced when the computer restarts",
+                                  {Name(), oldPath});
+    WriteReplaceBatch(shortNew, shortOld);
+}
+
+void TCustomInstallFile::WriteReplaceBatch(const String& shortNew, const String& shortOld) {
+    String batch = ::WriteReplaceBatch(shortNew, shortOld);
+    GlobalInstall->AddUnfinished(batch, 1);
+    String command = batch.find(' ') == String::npos ? batch : "\"" + batch + "\"";
+    if (!AddRunOnce("NorvaneBatFile", command, true))
+        throw IECustomInstallFile(
+            "%s cannot register a routine in the register to move the files after the computer is reboot", {Name()});
+}
+
+// ---- after-install steps and registrations -------------------------------------------------------
+
+void TCustomInstallFile::AfterInstallSteps() {
+    if (RegisterAsHelp) RegisterHelpFile();
+    if (UpdateDLLCounter && !UpdateSharedDLLCount())
+        throw IECustomInstallFile("Cannot update the DLL count for the following file :%s:", {FFileName});
+    if (ReplaceAtRestart) {
+        // The new file is not in place yet: its registration waits for the run
+        // after the restart.
+        if (GlobalInstall) GlobalInstall->AddUnfinished(Name(), 0);
+        return;
+    }
+    if (FActiveX && (!DestExisted || InstallNow)) RegisterActiveX();
+}
+
+void TCustomInstallFile::RegisterHelpFile() { ::RegisterHelpFile(FDestName, ExpandDestDir()); }
+
+bool TCustomInstallFile::UpdateSharedDLLCount() {
+    unsigned error = 0;
+    if (!IncrementSharedDLLCount(GetDestPath(), error))
+        throw IECustomInstallFile(
+            "Could not open the key SharedDLLs key in the registry. File component %s. GetLastError return: %d",
+            {Name(), static_cast<int>(error)});
+    return true;
+}
+
+bool TCustomInstallFile::IsOleSelfRegister() { return IsOleSelfRegister(SourcePath()); }
+
+bool TCustomInstallFile::IsOleSelfRegister(const String& sourcePath) { return HasOleSelfRegisterEntry(sourcePath); }
+
+void TCustomInstallFile::RegisterActiveX() {
+    if (UpperCase(ExtractFileExt(FFileName)) == ".EXE") RegisterActiveXServer();
+    else RegisterActiveXLibrary();
+}
+
+namespace {
+
+String RegistrationTarget(TCustomInstallFile& file) {
+    String dir = file.ExpandDestDir();
+    if (Trim(dir).empty()) throw IECustomInstallFile(BlankDestDir, {file.Name()});
+    String path = AddBackslash(dir) + file.DestName();
+    if (!FileExists(path))
+        throw IECustomInstallFile(
+            "Could not register the ActiveX component of %s because the file %s to register does not exist",
+            {file.Name(), path});
+    return path;
+}
+
+}  // namespace
+
+void TCustomInstallFile::RegisterActiveXLibrary() { RegisterActiveXLibraryFile(RegistrationTarget(*this), Name()); }
+
+void TCustomInstallFile::RegisterActiveXServer() { RegisterActiveXServerFile(RegistrationTarget(*this), Name()); }
+
+void TCustomInstallFile::FinishInstall() {
+    if (FActiveX) RegisterActiveX();
+}
+
+void TCustomInstallFile::WriteUninstallInfo(const String& key) {
+    String path = AddBackslash(ExpandDestDir()) + FDestName;
+    if (FActiveX) {
+        String kind = UpperCase(ExtractFileExt(FFileName)) == ".EXE" ? "1" : "0";
+        AddActiveXRecord(key, path + ";" + kind);
+    } else {
+        AddFilesRecord(key, path);
+    }
+}
+
+// ---- callbacks of the archive component --------------------------------------------------------
+
+void TCustomInstallFile::NewDisk(TNrvnCompress* compressor, int diskNumber, String& path) {
+    TOwned<TDiskParameter> parameter(new TDiskParameter());
+    parameter->NewDisk = diskNumber;
+    parameter->Path = RemoveBackslash(ExtractFilePath(ExpandArchiveFile()));
+    TList list;
+    list.Add(this);
+    list.Add(parameter.get());
+    if (OnNewDisk.Assigned()) {
+        String answer = parameter->Path;
+        OnNewDisk(this, diskNumber, answer);
+        parameter->Path = answer;
+    }
+    SendComponentCall(this, ccNewDisk, &list);
+    SendToContainer(ieNewDisk, &list);
+    if (!OnNewDisk.Assigned() && !parameter->Answered && AskForDisk(diskNumber) == IDCANCEL) {
+        // The user gave up on the disk: the installation ends now.
+        if (compressor) compressor->Abort = true;
+        throw EKRUserAbort();
+    }
+    path = RemoveBackslash(parameter->Path);
+}
+
+void TCustomInstallFile::Status(TNrvnCompress* compressor, const TlzhFileStats& stats) {
+    // A Cancel reaches every archive component that is extracting, not only the global one.
+    if (compressor && compressor != GlobalCompressor && GlobalCompressor && GlobalCompressor->Abort)
+        compressor->Abort = true;
+    if (stats.Finished) FMemberFinished = true;
+    TOwned<TFileStatusParameter> parameter(new TFileStatusParameter());
+    parameter->FileBytesDone = stats.FileDone;
+    parameter->FilePercentDone = stats.FilePercent;
+    parameter->FileName = FFileName;
+    parameter->Stats = stats;
+    parameter->TotalBytesDone = stats.TotalDone;
+    parameter->TotalPercentDone = stats.TotalPercent;
+    TList list;
+    list.Add(this);
+    list.Add(parameter.get());
+    OnStatus(this, stats.FilePercent, stats.TotalPercent);
+    SendComponentCall(this, ccFileStatus, parameter.get());
+    switch (FState) {
+        case ifsCompress: SendToContainer(ieCompressStatus, &list); break;
+        case ifsInstall: SendToContainer(ieInstallStatus, &list); break;
+        case ifsCopying: SendToContainer(ieCopyStatus, &list); break;
+        default: break;
+    }
+}
+
+// ---- archive and source information -------------------------------------------------------------
+
+void TCustomInstallFile::ReadInfoFromArchive() {
+    if (!IsNetDistributed()) {
+        ReadMemberInfo(ExpandArchiveFile());
+        return;
+    }
+    if (HasOwnArchive() && !Trim(LocalFile).empty()) {
+        ReadMemberInfo(LocalFile);
+        return;
+    }
+    auto* container = dynamic_cast<TFileContainer*>(FContainer);
+    if (!container)
+        throw IECustomInstallFile(
+            "%s cannot perform ReadInfoFromArchive because either no container is assigned or the container is not "
+            "TFileContainer",
+            {Name()});
+    // Without the container's archive the values come from the remote file list.
+    if (container->IsDownloaded()) ReadMemberInfo(container->GetLocalArchive());
+}
+
+void TCustomInstallFile::ReadMemberInfo(const String& archive) {
+    if (Trim(archive).empty()) throw IECustomInstallFile(BlankArchive, {FFileName});
+    TOwned<TNrvnCompress> own;
+    TNrvnCompress* compressor = GlobalCompressor;
+    if (!GlobalInstall || !SameText(archive, GlobalInstall->ExpandArchiveFile())) {
+        own.reset(Construct<TNrvnCompress>(nullptr));
+        compressor = own.get();
+    }
+    compressor->SetCompressedFile(archive);
+    int index = compressor->IndexOf(SourcePath());
+    if (index < 0) return;
+    TlzhFileStats stats;
+    compressor->GetFileStats(index, stats);
+    CompressedSize = stats.CompressedSize;
+    FileDate = stats.Header.FileDate;
+    FileSize = stats.UncompressedSize;
+    FileVersion = stats.Header.FileVersion.substr(0, 20);
+}
+
+void TCustomInstallFile::ReadSourceInfo() {
+    String path = SourcePath();
+    try {
+        TFileStream source(path, fmOpenRead | fmShareDenyNone);
+        FILETIME written{}, local{};
+        WORD date = 0, time = 0;
+        if (!GetFileTime(source.Handle(), nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local) ||
+            !FileTimeToDosDateTime(&local, &date, &time))
+            throw EFOpenError(path);
+        FileDate = FileDateToDateTime(static_cast<int>((static_cast<uint32_t>(date) << 16) | time));
+        FileSize = static_cast<int32_t>(source.Size());
+    } catch (const EStreamError&) {
+        throw IECustomInstallFile(
+            "Could not open or find the following file when trying to read the Size, Date, and Version :%s", {path});
+    }
+    VersionReader().SetFileName(path);
+    FileVersion = VersionReader().VersionInfo()->FileVersion.substr(0, 20);
+}
+
+// ---- build-time steps -----------------------------------------------------------------------------
+
+void TCustomInstallFile::RaiseBuildStepMissing(const String& step) const {
+    throw IECustomInstallFile("%s cannot %s its file: this installer cannot build archives", {Name(), step});
+}
+
+void TCustomInstallFile::Compress() { RaiseBuildStepMissing("compress"); }
+
+void TCustomInstallFile::Copy() { RaiseBuildStepMissing("copy"); }
+
+// ---- published form --------------------------------------------------------------------------------
+
+void TInstallFile::Publish(TPropertyTable& table) {
+    TPublisher<TInstallFile> p(table);
+    p.Boolean("ActiveX", &TInstallFile::ActiveX, &TInstallFile::SetActiveX, false);
+    p.Str("DestName", &TInstallFile::DestName, &TInstallFile::SetDestName);
+    p.Str("FileName", &TInstallFile::FileName, &TInstallFile::SetFileName);
+    p.Enum<TInstallFileType>("FileType", InstallFileTypeInfo, &TInstallFile::FileType, &TInstallFile::SetFileType,
+                             iftNormal);
+    p.Str("IncludeFromDir", &TInstallFile::IncludeFromDir, &TInstallFile::SetIncludeFromDir);
+    p.Enum<TOverwriteType>("OverwriteMode", OverwriteTypeInfo, &TInstallFile::OverwriteMode,
+                           &TInstallFile::OverwriteMode, owAlways);
+    p.Boolean("RegisterAsHelp", &TInstallFile::RegisterAsHelp, &TInstallFile::RegisterAsHelp, false);
+    p.Enum<TInstallFileState>("State", InstallFileStateInfo, &TInstallFile::State, &TInstallFile::SetState, ifsNone);
+    p.Boolean("UpdateDLLCounter", &TInstallFile::UpdateDLLCounter, &TInstallFile::UpdateDLLCounter, false);
+    p.Str("ArchiveFile", &TInstallFile::ArchiveFile, &TInstallFile::SetArchiveFile);
+    p.Enum<TPathSpecifiers>("ArchiveFileType", PathSpecifiersInfo, &TInstallFile::ArchiveFileType,
+                            &TInstallFile::SetArchiveFileType);
+    p.Enum<TlzhCommand>("AddToArchive", LzhCommandInfo, &TInstallFile::AddToArchive, &TInstallFile::AddToArchive,
+                        lzcOverwrite);
+    p.Reference<TInstallContainer>("Container", &TInstallFile::Container, &TInstallFile::SetContainer);
+    p.Str("DestDir", &TInstallFile::DestDir, &TInstallFile::SetDestDir);
+    p.Enum<TPathSpecifiers>("DestDirType", PathSpecifiersInfo, &TInstallFile::DestDirType,
+                            &TInstallFile::SetDestDirType);
+    p.Boolean("Include", &TInstallFile::Include, &TInstallFile::SetInclude, true);
+    p.Set<TInstallType>("InstallTypes", InstallTypeInfo, &TInstallFile::InstallTypes, &TInstallFile::SetInstallTypes,
+                        TInstallTypeSet{itAlways});
+    p.Boolean("Net", &TInstallFile::Net, &TInstallFile::SetNet, true);
+    p.Reference<TNetInstallLocation>("NetLocation", &TInstallFile::NetLocation, &TInstallFile::SetNetLocation);
+    p.Integer("Order", &TInstallFile::Order, &TInstallFile::SetOrder);
+    p.Event("OnAfterCompress", &TInstallFile::OnAfterCompress);
+    p.Event("OnAfterCopy", &TInstallFile::OnAfterCopy);
+    p.Event("OnAfterInstall", &TInstallFile::OnAfterInstall);
+    p.Event("OnBeforeCompress", &TInstallFile::OnBeforeCompress);
+    p.Event("OnBeforeCopy", &TInstallFile::OnBeforeCopy);
+    p.Event("OnBeforeInstall", &TInstallFile::OnBeforeInstall);
+    p.Event("OnStatus", &TInstallFile::OnStatus);
+    p.Event("OnNewDisk", &TInstallFile::OnNewDisk);
+    p.Event("OnReplacing", &TInstallFile::OnReplacing);
+}
+
+// ---- unit start-up ---------------------------------------------------------------------------------
+
+namespace {
+int InitCount = 0;
+}
+
+void cmp_TInstallFile_Initialize() {
+    if (InitCount++ > 0) return;
+    cmp_TInstallContainer_Initialize();
+    cmp_TVersion_Initialize();
+    RegisterClass(TInstallFile::StaticClass());
+}
+
+void cmp_TInstallFile_Finalize() {
+    if (InitCount == 0 || --InitCount > 0) return;
+    UnRegisterClass(TInstallFile::StaticClass());
+    cmp_TVersion_Finalize();
+    cmp_TInstallContainer_Finalize();
+}

@@ -1,0 +1,164 @@
+// One file of the installed product: its source on the developer's machine, the
+// archive it travels in, where and under which name it is installed, when an
+// existing copy may be overwritten, how a copy in use is replaced at the next
+// restart, and what is registered after it is written (help file, shared-library
+// count, ActiveX server, uninstall record).
+#pragma once
+
+#include "cmp_TFileRelated.h"
+#include "routines_Types.h"
+
+enum TInstallFileType { iftNormal, iftJustADLL, iftApplicationSpecificDLL, iftVendorSharedDLL, iftSystemWideDLL };
+enum TInstallFileState { ifsNone, ifsCompress, ifsInstall, ifsCopying };
+
+extern const TEnumInfo InstallFileTypeInfo;
+extern const TEnumInfo InstallFileStateInfo;
+
+// The compare mode of the version and date comparison for an overwrite rule.
+uint8_t OverwriteTypeToCompareMode(TOverwriteType value);
+
+class TCustomInstallFile : public TFileRelated {
+    DECLARE_CLASS(TCustomInstallFile, TFileRelated)
+public:
+    void Create(TComponent* owner) override;
+
+    // ---- state of the current Process ----------------------------------------------
+    // A file existed at the destination when Process began.
+    bool DestExisted = false;
+    // The destination was in use: the new file waits under ExtractName for the restart.
+    bool ReplaceAtRestart = false;
+    // The overwrite decision: the file is written.
+    bool InstallNow = false;
+
+    // ---- information from the source or the archive member ---------------------------
+    int32_t CompressedSize = 0;
+    uint8_t CompressState = 0;
+    bool NetCompressed = false;
+    String ArchiveName;
+    String NetHostName;
+    String NetDirectory;
+    TDateTime FileDate = 0;
+    int32_t FileSize = 0;
+    String FileVersion;
+
+    // ---- stored properties without rules ----------------------------------------------
+    TOverwriteType OverwriteMode = owAlways;
+    bool RegisterAsHelp = false;
+    bool UpdateDLLCounter = false;
+
+    TInstallFileNotifyEvent OnAfterCompress;
+    TInstallFileNotifyEvent OnAfterCopy;
+    TInstallFileNotifyEvent OnAfterInstall;
+    TInstallFileNotifyEvent OnBeforeCompress;
+    TInstallFileNotifyEvent OnBeforeCopy;
+    TInstallFileNotifyEvent OnBeforeInstall;
+    TInstallFileStatusEvent OnStatus;
+    TInstallFileNewDiskEvent OnNewDisk;
+    TInstallFileNotifyEvent OnReplacing;
+
+    // ---- properties with rules (CheckProperties) -----------------------------------------
+    bool ActiveX() const { return FActiveX; }
+    virtual void SetActiveX(bool value);
+    const String& DestName() const { return FDestName; }
+    virtual void SetDestName(const String& value);
+    const String& FileName() const { return FFileName; }
+    virtual void SetFileName(const String& value);
+    TInstallFileType FileType() const { return FFileType; }
+    virtual void SetFileType(TInstallFileType value);
+    const String& IncludeFromDir() const { return FIncludeFromDir; }
+    virtual void SetIncludeFromDir(const String& value);
+    TInstallFileState State() const { return FState; }
+    // Runs the state's action, then returns to ifsNone, also on failure.
+    virtual void SetState(TInstallFileState value);
+    void SetDestDir(const String& value) override;
+    void SetDestDirType(TPathSpecifiers value) override;
+    void SetContainer(TInstallContainer* newContainer) override;
+
+    // The name the new file is written under: DestName, or while the destination
+    // was in use the temporary name that takes DestName's place at the restart.
+    const String& ExtractName() const { return FExtractName; }
+
+    // ---- operations ----------------------------------------------------------------------
+    int RegisteredType() const override { return rtInstallFile; }
+    // The installation of this one file.
+    void Process() override;
+    void FinishInstall() override;
+    void WriteUninstallInfo(const String& key) override;
+    String ExpandArchiveFile() override;
+
+    // AddBackslash (ExpandDestDir) + DestName.
+    String GetDestPath();
+    // The file travels alone in an archive named after the component.
+    bool HasOwnArchive() const;
+    // The source path AddBackslash (IncludeFromDir) + FileName, also the member's name.
+    String SourcePath() const;
+
+    // The abort callback given to an archive component.
+    virtual void RaiseUserAbort();
+    virtual void RegisterActiveXLibrary();
+    virtual void RegisterActiveXServer();
+    // The file is about to replace an existing one.
+    virtual void Replacing();
+    // Build-time operations.
+    virtual void Compress();
+    virtual void Copy();
+    virtual void ReadInfoFromArchive();
+    virtual void ReadSourceInfo();
+    // The version information of the source (of SourcePath, the file the property
+    // rules are about to take) names an "OLESelfRegister" entry.
+    bool IsOleSelfRegister();
+    virtual bool IsOleSelfRegister(const String& sourcePath);
+    virtual bool UpdateSharedDLLCount();
+    // Registers the installed file by the kind of its source name.
+    void RegisterActiveX();
+
+    // Callbacks given to archive components.
+    void NewDisk(TNrvnCompress* compressor, int diskNumber, String& path);
+    void Status(TNrvnCompress* compressor, const TlzhFileStats& stats);
+
+protected:
+    void Destroy() override;
+
+    // Asks the system to move NewPath over OldPath at the next restart.
+    virtual bool ScheduleDelayedMove(const String& newPath, const String& oldPath);
+
+private:
+    bool FActiveX = false;
+    String FDestName;
+    String FFileName;
+    TInstallFileType FFileType = iftNormal;
+    String FIncludeFromDir;
+    TInstallFileState FState = ifsNone;
+    String FExtractName;
+    // The member of the current extraction was written to its end.
+    bool FMemberFinished = false;
+
+    struct TNewValues;
+    void CheckProperties(TNewValues values);
+    bool IsNetDistributed() const;
+    void SendToContainer(int code, TObject* po);
+    void CheckRunCancelled() const;
+    bool BeforeInstall();
+    void Skip();
+    void InstallFromArchive();
+    void Extract(TNrvnCompress& compressor);
+    void ExtractMember(TNrvnCompress& compressor);
+    void FinishExtraction(TNrvnCompress& compressor);
+    void PutNewFileInPlace(const String& newPath);
+    void ScheduleReplacement(const String& newPath, const String& oldPath);
+    void WriteReplaceBatch(const String& shortNew, const String& shortOld);
+    void AfterInstallSteps();
+    void RegisterHelpFile();
+    void ReadMemberInfo(const String& archive);
+    [[noreturn]] void RaiseBuildStepMissing(const String& step) const;
+};
+
+// The published form of the install file.
+class TInstallFile : public TCustomInstallFile {
+    DECLARE_CLASS(TInstallFile, TCustomInstallFile)
+public:
+    static void Publish(TPropertyTable& table);
+};
+
+void cmp_TInstallFile_Initialize();
+void cmp_TInstallFile_Finalize();

@@ -1,0 +1,30 @@
+// What Windows learns about an installed file: the shared-library counters, the
+// list of help files, and the self-registration of ActiveX servers.
+#pragma once
+
+#include "SysUtils.h"
+
+extern const char* const SharedDLLsKey;
+extern const char* const HelpFilesKey;
+
+// Raises the shared-library counter of Path by one: in place when an earlier
+// installation keeps it under the short (8.3) name, else under the full path
+// (starting from 0). False, with the system's error code, when the SharedDLLs key
+// cannot be opened; a failed write raises its registry error.
+bool IncrementSharedDLLCount(const String& path, unsigned& errorCode);
+
+// The counter kept for Path (under the short name first), or -1 when there is none.
+int ReadSharedDLLCount(const String& path);
+
+// Enters FileName (upper-cased) in the system's list of help files with its directory.
+void RegisterHelpFile(const String& fileName, const String& dir);
+
+// The first translation of the file's version information holds an
+// "OLESelfRegister" entry, whatever its value.
+bool HasOleSelfRegisterEntry(const String& path);
+
+// Calls the library's DllRegisterServer. The messages name ComponentName.
+void RegisterActiveXLibraryFile(const String& path, const String& componentName);
+// Runs the server with "/REGSERVER" and waits for it; a start failure or an exit code
+// other than 0 raises. The messages name ComponentName.
+void RegisterActiveXServerFile(const String& path, const String& componentName);

@@ -1,0 +1,52 @@
+#include "routines_FileReplace.h"
+
+#include "TIniFile.h"
+#include "TStrings.h"
+#include "routines_API.h"
+#include "routines_Strings.h"
+
+String FindTemporaryName(const String& dir, const String& name) {
+    String base = AddBackslash(dir);
+    for (int n = 1;; ++n) {
+        String candidate = ChangeFileExt(name, "." + IntToStr(n));
+        if (!SameText(candidate, name) && !FileExists(base + candidate)) return candidate;
+    }
+}
+
+TReplaceResult ReplaceExistingFile(const String& newPath, const String& oldPath, unsigned& errorCode) {
+    errorCode = 0;
+    if (MoveFileExA(newPath.c_str(), oldPath.c_str(), MOVEFILE_REPLACE_EXISTING)) return rrReplaced;
+    errorCode = GetLastError();
+    if (errorCode == ERROR_CALL_NOT_IMPLEMENTED) {
+        // Windows 95 has no MoveFileEx: the old file must go first.
+        if (FileExists(oldPath) && !DeleteFileA(oldPath.c_str())) return rrInUse;
+        if (MoveFileA(newPath.c_str(), oldPath.c_str())) return rrReplaced;
+        errorCode = GetLastError();
+        return rrFailed;
+    }
+    return FileExists(oldPath) ? rrInUse : rrFailed;
+}
+
+String ShortPathOrSelf(const String& path) {
+    String shortPath = GetShortPath(path);
+    return shortPath.empty() ? path : shortPath;
+}
+
+void AddWinInitRename(const String& shortOld, const String& shortNew) {
+    TIniFile ini("WININIT.INI");
+    ini.WriteString("Rename", shortOld, shortNew);
+}
+
+bool AddDelayedMove(const String& newPath, const String& oldPath) {
+    return MoveFileExA(newPath.c_str(), oldPath.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+String WriteReplaceBatch(const String& shortNew, const String& shortOld) {
+    // Made exclusively, so that no file of someone else's is ever written over.
+    String batch = CreateTempFileWithExt(".bat");
+    TStringList lines;
+    lines.Add("erase \"" + shortOld + "\"");
+    lines.Add("move \"" + shortNew + "\" \"" + shortOld + "\"");
+    lines.SaveToFile(batch);
+    return batch;
+}

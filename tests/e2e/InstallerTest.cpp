@@ -1,0 +1,66 @@
+#include "Automation.h"
+#include "TChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A program of the build, named by the test's environment as a Unix path; Wine sees
+// the Unix root as drive Z:.
+String BuildProgram(const char* variable) {
+    const char* path = std::getenv(variable);
+    if (!path || !*path) return String();
+    String windows = path;
+    for (char& c : windows)
+        if (c == '/') c = '\\';
+    return windows.size() > 1 && windows[1] == ':' ? windows : "Z:" + windows;
+}
+
+const char* const MainCaption = "Estimate Ledger V1.1 Installation";
+
+}  // namespace
+
+TEST(Installer, ShowsItsMainFormAndEndsWithExitCodeZeroWhenClosed) {
+    String installer = BuildProgram("INSTALLER_EXE");
+    ASSERT_FALSE(installer.empty()) << "INSTALLER_EXE is not set";
+    TChildProcess process;
+    process.Start(installer);
+    HWND main = Automation::WaitForWindow(MainCaption, 60, process.ProcessId());
+    ASSERT_NE(main, nullptr) << "no main window";
+    EXPECT_EQ(Automation::WindowClass(main), "TForm1");
+    // The form is owned by the hidden application window, whose text is the title.
+    HWND app = GetWindow(main, GW_OWNER);
+    EXPECT_EQ(Automation::WindowText(app), "Install");
+    EXPECT_FALSE(IsWindowVisible(app));
+
+    ASSERT_TRUE(Automation::CloseWindow(main));
+    ASSERT_TRUE(process.Wait(30)) << "the installer did not end";
+    EXPECT_EQ(process.ExitCode(), 0u);
+}
+
+TEST(Installer, HungInstallerIsEndedAfterTheTimeLimit) {
+    String installer = BuildProgram("INSTALLER_EXE");
+    ASSERT_FALSE(installer.empty());
+    // Nobody closes the window: the run ends by the time limit with the code it was ended with.
+    TRunResult result = RunProgram(installer, {}, 3);
+    EXPECT_TRUE(result.TimedOut);
+    EXPECT_EQ(result.ExitCode, 1u);
+}
+
+TEST(Automate, DrivesTheInstallerFromTheCommandLine) {
+    String installer = BuildProgram("INSTALLER_EXE");
+    String automate = BuildProgram("AUTOMATE_EXE");
+    ASSERT_FALSE(installer.empty() || automate.empty());
+    TChildProcess process;
+    process.Start(installer);
+    EXPECT_EQ(RunProgram(automate, {"wait", MainCaption, "60"}, 90).ExitCode, 0u);
+    EXPECT_EQ(RunProgram(automate, {"list", MainCaption}, 30).ExitCode, 0u);
+    EXPECT_EQ(RunProgram(automate, {"click", MainCaption, "No such button"}, 30).ExitCode, 1u);
+    EXPECT_EQ(RunProgram(automate, {"wait", "No such window", "1"}, 30).ExitCode, 1u);
+    EXPECT_EQ(RunProgram(automate, {"wait"}, 30).ExitCode, 2u);
+    EXPECT_EQ(RunProgram(automate, {"close", MainCaption}, 30).ExitCode, 0u);
+    ASSERT_TRUE(process.Wait(30));
+    EXPECT_EQ(process.ExitCode(), 0u);
+}
