@@ -4,7 +4,9 @@
 #include "TApplication.h"
 #include "cmp_TVersion.h"
 #include "routines_API.h"
+#include "routines_LittleEndian.h"
 #include "routines_Strings.h"
+#include "routines_WorkFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,33 +44,6 @@ public:
 private:
     F FAction;
 };
-
-// ---- little-endian fields ---------------------------------------------------------
-
-void PutInt32(uint8_t* p, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int32_t GetInt32(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return static_cast<int32_t>(v);
-}
-
-void PutDouble(uint8_t* p, double value) {
-    uint64_t v;
-    std::memcpy(&v, &value, sizeof v);
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-double GetDouble(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    double value;
-    std::memcpy(&value, &v, sizeof value);
-    return value;
-}
 
 // A short string: the length byte, the text, zeros up to its full width.
 void PutShortString(uint8_t* p, const String& text, int maxLength) {
@@ -131,56 +106,6 @@ void ProcessMessages() {
     last = now;
     if (Application) Application->ProcessMessages();
 }
-
-// A new file of a unique name in a directory, removed again unless it is committed
-// to its final name. A member or an archive is written here first, so that the file
-// it replaces stays as it was until the new one is complete.
-class TWorkFile {
-public:
-    // ErrorName is the file named when the work file cannot be made.
-    TWorkFile(const String& directory, const String& errorName) {
-        char buffer[MAX_PATH + 1];
-        String dir = directory.empty() ? "." : directory;
-        if (GetTempFileNameA(dir.c_str(), "nrv", 0, buffer) == 0)
-            throw ENrvnCompress(Format("Cannot create the file %s", {errorName}));
-        Open(buffer);
-    }
-    // A work file of a name chosen by the caller.
-    explicit TWorkFile(const String& fileName) { Open(fileName); }
-    ~TWorkFile() {
-        FFile.reset();
-        // A work file that cannot be removed is left to the temporary directory's cleaning.
-        if (!FCommitted) DeleteFileA(FName.c_str());
-    }
-    TWorkFile(const TWorkFile&) = delete;
-    TWorkFile& operator=(const TWorkFile&) = delete;
-
-    HANDLE Handle() const { return FFile->Handle(); }
-    const String& Name() const { return FName; }
-
-    // Closes the file and moves it over Target.
-    bool Commit(const String& target) {
-        FFile.reset();
-        if (!MoveFileExA(FName.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
-        FCommitted = true;
-        return true;
-    }
-
-private:
-    String FName;
-    TOwned<TFileStream> FFile;
-    bool FCommitted = false;
-
-    void Open(const String& fileName) {
-        FName = fileName;
-        try {
-            FFile.reset(new TFileStream(FName, fmCreate));
-        } catch (const EStreamError&) {
-            DeleteFileA(FName.c_str());
-            throw ENrvnCompress(Format("Cannot create the file %s", {FName}));
-        }
-    }
-};
 
 TOwned<TFileStream> OpenShared(const String& fileName, unsigned access, const char* message) {
     try {
@@ -509,7 +434,7 @@ int TNrvnCompress::IndexOf(const String& fileName) {
 // ---- running an operation ---------------------------------------------------------------
 
 template <class F>
-void TNrvnCompress::RunOperation(F body) {
+void TNrvnCompress::RunOperation(F body, bool silentAbortEnds) {
     try {
         body();
     } catch (const EncAborted&) {
@@ -517,6 +442,9 @@ void TNrvnCompress::RunOperation(F body) {
         OnAborted(this);
     } catch (const EAbort&) {
         // A handler cancelled the step quietly.
+        if (silentAbortEnds) return;
+        Abort = true;
+        throw;
     } catch (...) {
         Abort = true;
         throw;
@@ -937,6 +865,160 @@ void TNrvnCompress::AddStatus(TObject*) {
     Stats.FilePercent = PercentOf(Stats.FileDone, Stats.UncompressedSize);
     Stats.TotalPercent = PercentOf(Stats.TotalDone, Stats.TotalUncompressed);
     OnStatus(this, Stats);
+}
+
+// ---- disk spanning -------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kSplitChunk = 8192;
+// A header keeps its volume numbers in one byte each.
+constexpr int kMaxVolumes = 255;
+
+}  // namespace
+
+struct TNrvnCompress::TDiskVolume {
+    String Dir;        // where the next volumes go; OnNewDisk may change it
+    String FirstName;  // name of volume 1
+    String FileName;   // the volume being written
+    int64_t Written = 0;
+    TOwned<TFileStream> File;
+    // Writes through the handle report a full disk by their count instead of raising.
+    TOwned<TNrvnNormalHandleStream> Out;
+
+    void Create(int number) {
+        Close();
+        FileName = AddBackslash(Dir) + (number == 1 ? FirstName : VolumeFileName(FirstName, number));
+        try {
+            File.reset(new TFileStream(FileName, fmCreate));
+        } catch (const EStreamError&) {
+            throw ENrvnCompress(Format("Cannot create the file %s", {FileName}));
+        }
+        Out.reset(new TNrvnNormalHandleStream(File->Handle()));
+        Written = 0;
+    }
+    void Close() {
+        Out.reset();
+        File.reset();
+    }
+    int32_t Write(const uint8_t* buffer, int32_t count) {
+        int32_t done = std::max(Out->Write(buffer, count), 0);
+        Written += done;
+        return done;
+    }
+};
+
+bool TNrvnCompress::SplitToDisks(const String& destDir, const String& firstFileName) {
+    Abort = false;
+    SourceStream = nullptr;
+    bool finished = false, tableChanged = false;
+    TFinally done([&] {
+        SourceStream = nullptr;
+        // The table in memory now describes the disk set, not CompressedFile.
+        if (tableChanged) HeadersLoaded = false;
+    });
+    RunOperation(
+        [&] {
+            if (!HeadersLoaded) ReadHeaders();
+            CheckSplitSource(firstFileName);
+            tableChanged = true;
+            Volume = 1;
+            FHeaders->Spanned = true;
+            FHeaders->GetTotalStats(Stats);
+            TOwned<TFileStream> source = OpenShared(FCompressedFile, fmOpenRead, "Cannot open the compressed file %s");
+            SourceStream = source.get();
+            TDiskVolume volume;
+            volume.Dir = destDir;
+            volume.FirstName = ExtractFileName(firstFileName);
+            volume.Create(1);
+            // The headers still hold the source's positions and no volume numbers,
+            // which no disk set has: until the end volume 1 cannot pass for a set.
+            FHeaders->SaveToStream(*volume.Out);
+            volume.Written = ArchiveStartSize + static_cast<int64_t>(FileHeaderSize) * FHeaders->Count();
+            for (int i = 0; i < FHeaders->Count(); ++i) SplitMember(*FHeaders->GetFileHeaders(i), volume);
+            String lastVolume = volume.FileName;
+            volume.Close();
+            FinishDiskSet(lastVolume);
+            finished = true;
+        },
+        false);
+    return finished;
+}
+
+void TNrvnCompress::CheckSplitSource(const String& firstFileName) const {
+    String first = ExtractFileName(firstFileName);
+    // A reader finds volume 1 by the extension ".1", whatever name it was given.
+    if (first.empty() || CompareText(VolumeFileName(first, 1), first) != 0)
+        throw ENrvnCompress(Format("The first disk's file %s must have the extension .1", {firstFileName}));
+    if (FHeaders->Spanned)
+        throw ENrvnCompress(
+            Format("The archive %s is spread over disks already and cannot be spread again", {FCompressedFile}));
+    // Volume positions and the progress counts are 32-bit.
+    int64_t size = ArchiveStartSize + static_cast<int64_t>(FileHeaderSize) * FHeaders->Count();
+    for (int i = 0; i < FHeaders->Count(); ++i) {
+        const TFileHeader& h = *FHeaders->GetFileHeaders(i);
+        size += static_cast<int64_t>(h.LastDataByte) - h.FirstDataByte + 1;
+    }
+    if (size > INT32_MAX)
+        throw ENrvnCompress(Format("The archive %s is 2 GB or larger and cannot be spread over disks", {FCompressedFile}));
+}
+
+void TNrvnCompress::SplitMember(TFileHeader& header, TDiskVolume& volume) {
+    CurrentHeader = &header;
+    header.GetFileStats(Stats);
+    FSourcePos = static_cast<int64_t>(Offset) + header.FirstDataByte;
+    if (SourceStream->Seek(FSourcePos, soFromBeginning) != FSourcePos)
+        throw ENrvnCompress(Format("Cannot read the file %s", {FCompressedFile}));
+    header.FirstDataByte = static_cast<int32_t>(volume.Written);
+    header.FirstVolume = static_cast<uint8_t>(Volume);
+    // WriteToDisks reads up to the source's LastDataByte, which is replaced after.
+    while (WriteToDisks(volume) > 0) {
+    }
+    header.LastDataByte = static_cast<int32_t>(volume.Written - 1);
+    header.LastVolume = static_cast<uint8_t>(Volume);
+}
+
+int32_t TNrvnCompress::WriteToDisks(TDiskVolume& volume) {
+    if (Abort) throw EncAborted(kAborted);
+    const int64_t last = static_cast<int64_t>(Offset) + CurrentHeader->LastDataByte;
+    if (FSourcePos > last) return 0;
+    int32_t chunk = static_cast<int32_t>(std::min<int64_t>(kSplitChunk, last - FSourcePos + 1));
+    uint8_t buffer[kSplitChunk];
+    if (ReadUpTo(*SourceStream, buffer, chunk) != chunk)
+        throw ENrvnCompress(Format("Cannot read the file %s", {FCompressedFile}));
+    FSourcePos += chunk;
+    ProcessMessages();
+    int32_t done = volume.Write(buffer, chunk);
+    if (done < chunk) {
+        // The disk is full: the rest of the chunk begins the next volume.
+        NextVolume(volume);
+        int32_t rest = chunk - done;
+        if (volume.Write(buffer + done, rest) != rest)
+            throw ENrvnCompress("There is too little space on this disk to operate");
+    }
+    ReportProgress(chunk, CurrentHeader->CompressedSize, Stats.TotalCompressed);
+    return chunk;
+}
+
+void TNrvnCompress::NextVolume(TDiskVolume& volume) {
+    volume.Close();
+    if (Volume >= kMaxVolumes)
+        throw ENrvnCompress(Format("A disk set cannot have more than %d disks", {kMaxVolumes}));
+    ++Volume;
+    if (!OnNewDisk.Assigned())
+        throw ENrvnCompress("There was no event handler for the OnNewDisk event, therefore no new disk could be inserted");
+    OnNewDisk(this, Volume, volume.Dir);
+    volume.Create(Volume);
+}
+
+void TNrvnCompress::FinishDiskSet(const String& lastVolumeName) {
+    TOwned<TStream> first;
+    String name = lastVolumeName;
+    OpenDisk(first, 1, fmOpenReadWrite, name);
+    auto* file = dynamic_cast<THandleStream*>(first.get());
+    if (!file) throw ENrvnCompress(kWriteHeaders);
+    TNrvnNormalHandleStream out(file->Handle());
+    FHeaders->SaveToStream(out);
 }
 
 // ---- the unit ----------------------------------------------------------------------------

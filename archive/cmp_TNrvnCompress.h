@@ -184,6 +184,19 @@ public:
     // Writes the members named by FilesToProcess into CompressedFile.
     void AddToArchive(TlzhCommand command);
 
+    // ---- disk spanning ----------------------------------------------------------
+    // Copies the members' compressed data of the single-file archive CompressedFile
+    // (at Offset) onto a disk set: volume 1 is DestDir\<name part of FirstFileName>,
+    // which must end in ".1", volume N the same name ending in "."N. A full disk asks
+    // for the next one through OnNewDisk, which may change the directory for every
+    // later volume; at the end volume 1 is opened again (asking for disk 1 when it
+    // is not in the drive) and its header table is written with the set's positions.
+    // Until then the table on volume 1 names no volume, so that a reader refuses a
+    // set that was never completed. True when the set is complete; false when it
+    // was cancelled (Abort set, OnAborted fired). Afterwards Headers holds the
+    // set's table, and the table of CompressedFile is read again before its next use.
+    bool SplitToDisks(const String& destDir, const String& firstFileName);
+
     // Called whenever a write wrote fewer bytes than asked: fires OnFullDisk, or
     // raises EncDiskFull "The disk is full" when there is no handler. The write is
     // tried once more after the handler returns.
@@ -210,14 +223,24 @@ protected:
     // The compression stream's progress handler.
     void AddStatus(TObject* sender);
 
+    // The volume of a disk set being written, and where its next volumes go.
+    struct TDiskVolume;
+    // Copies the next chunk of the current member from SourceStream onto the disk
+    // set, moving on to a new disk when this one is full; gives the bytes read, 0
+    // when the member is complete.
+    int32_t WriteToDisks(TDiskVolume& volume);
+
 private:
     String FCompressedFile;
     TOwned<TStringList> FFilesToProcess;
     TOwned<TFileHeaders> FHeaders;
-    int64_t FSourcePos = 0;  // position in the open volume while extracting
+    int64_t FSourcePos = 0;  // position in the volume being read, or in the archive being split
 
+    // Runs an operation with the component's exception handling: a cancel fires
+    // OnAborted and ends there, the silent abort ends there too unless
+    // SilentAbortEnds is false; every other error sets Abort and is raised again.
     template <class F>
-    void RunOperation(F body);
+    void RunOperation(F body, bool silentAbortEnds = true);
     void LoadTable(TStream& stream, int64_t offset);
     void EnsureHeaders();
     int64_t ArchiveLimit(TStream& stream) const;
@@ -238,6 +261,11 @@ private:
     void AddMembers(TStream& archive);
     void AddOneMember(TStream& archive, TFileHeader& header);
     void CopyStreamInto(TStream& archive, TStream& work, int64_t size, const String& workName);
+
+    void CheckSplitSource(const String& firstFileName) const;
+    void SplitMember(TFileHeader& header, TDiskVolume& volume);
+    void NextVolume(TDiskVolume& volume);
+    void FinishDiskSet(const String& lastVolumeName);
 
     void WriteAll(TStream& stream, const void* buffer, int32_t count);
     void ReportProgress(int32_t bytes, int32_t fileWhole, int32_t totalWhole);

@@ -31,3 +31,28 @@ set_tests_properties(engine_smalldisk_mount PROPERTIES FIXTURES_SETUP engine_sma
 set_tests_properties(engine_smalldisk_umount PROPERTIES FIXTURES_CLEANUP engine_smalldisk)
 set_tests_properties(engine PROPERTIES FIXTURES_REQUIRED engine_smalldisk)
 set_property(TEST engine APPEND PROPERTY ENVIRONMENT "ENGINE_SMALL_DISK=${ENGINE_SMALL_DISK}")
+# A 64 KB disk for the disk-set tests: disks are swapped on it as on a floppy drive.
+set(ARCHIVE_SPAN_DISK ${CMAKE_BINARY_DIR}/tests/archive/spandisk)
+add_test(NAME archive_spandisk_mount
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/archive/smalldisk.sh mount ${ARCHIVE_SPAN_DISK} 64k)
+add_test(NAME archive_spandisk_umount
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/archive/smalldisk.sh umount ${ARCHIVE_SPAN_DISK})
+set_tests_properties(archive_spandisk_mount PROPERTIES FIXTURES_SETUP archive_spandisk)
+set_tests_properties(archive_spandisk_umount PROPERTIES FIXTURES_CLEANUP archive_spandisk)
+set_property(TEST archive APPEND PROPERTY FIXTURES_REQUIRED archive_spandisk)
+set_property(TEST archive APPEND PROPERTY ENVIRONMENT "ARCHIVE_SPAN_DISK=${ARCHIVE_SPAN_DISK}")
+# The loading program, run with a stand-in installer of the tests' own.
+add_subdirectory(standins/fixtures)
+add_unit_test(standins LIBS archive)
+add_dependencies(test_standins setup_loader standin_installer)
+set_property(TEST standins APPEND PROPERTY ENVIRONMENT
+  "LOADER_EXE=$<TARGET_FILE:setup_loader>" "STANDIN_INSTALLER_EXE=$<TARGET_FILE:standin_installer>")
+target_include_directories(test_standins PRIVATE ${CMAKE_SOURCE_DIR}/standins/loader)
+# A drive S: of the prefix, to start the loading program from the root of a drive.
+set(STANDINS_DRIVE_DIR ${CMAKE_BINARY_DIR}/tests/standins/drive)
+add_test(NAME standins_drive_map COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/standins/drive.sh map s ${STANDINS_DRIVE_DIR})
+add_test(NAME standins_drive_unmap COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/standins/drive.sh unmap s ${STANDINS_DRIVE_DIR})
+set_tests_properties(standins_drive_map PROPERTIES FIXTURES_SETUP standins_drive)
+set_tests_properties(standins_drive_unmap PROPERTIES FIXTURES_CLEANUP standins_drive)
+set_property(TEST standins APPEND PROPERTY FIXTURES_REQUIRED standins_drive)
+set_property(TEST standins APPEND PROPERTY ENVIRONMENT "STANDINS_DRIVE=S:")

@@ -67,6 +67,14 @@ std::vector<String> DirNames(const String& dir) {
     return names;
 }
 
+::testing::AssertionResult SameBytes(const String& actual, const String& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                         << ", the first difference at " << i;
+}
+
 int32_t Int32At(const String& bytes, size_t pos) {
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(pos + i))) << (8 * i);

@@ -25,6 +25,10 @@ int FileDosDate(const String& fileName);
 // The names in a directory (without "." and "..").
 std::vector<String> DirNames(const String& dir);
 
+// Bytes compared without printing them all: a failure tells the sizes and the first
+// position where they differ.
+::testing::AssertionResult SameBytes(const String& actual, const String& expected);
+
 // Little-endian access to stored fields.
 int32_t Int32At(const String& bytes, size_t pos);
 void PutInt32At(String& bytes, size_t pos, int32_t value);

@@ -35,10 +35,21 @@ void TChildProcess::Start(const String& program, const std::vector<String>& args
     for (const String& a : args) commandLine += " " + QuoteArgument(a);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    if (!OutputFile.empty()) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        output = CreateFileA(OutputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (output == INVALID_HANDLE_VALUE) RaiseLastWin32Error("create " + OutputFile);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = startup.hStdError = output;
+    }
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info))
-        RaiseLastWin32Error("CreateProcess " + program);
+    BOOL started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE,
+                                  0, nullptr, nullptr, &startup, &info);
+    DWORD error = GetLastError();
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    if (!started) RaiseWin32Error(error, "CreateProcess " + program);
     CloseHandle(info.hThread);
     FProcess = info.hProcess;
     FProcessId = info.dwProcessId;

@@ -15,6 +15,8 @@ public:
 
     // Starts Program with the arguments, each quoted as the command line needs it.
     void Start(const String& program, const std::vector<String>& args = {});
+    // When set before Start, the program's standard output and error go to this file.
+    String OutputFile;
     // True when the program ended within Seconds.
     bool Wait(double seconds);
     bool Running() const;
