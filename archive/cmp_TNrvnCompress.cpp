@@ -339,15 +339,14 @@ void TNrvnCompress::Destroy() {
 
 void TNrvnCompress::Publish(TPropertyTable& table) {
     TPublisher<TNrvnCompress> p(table);
-    p.Boolean("Abort", &TNrvnCompress::Abort, &TNrvnCompress::Abort, false);
+    p.Boolean("Abort", &TNrvnCompress::Abort, &TNrvnCompress::Abort);
     p.Str("CompressedFile", &TNrvnCompress::CompressedFile, &TNrvnCompress::SetCompressedFile);
     p.Enum<TCompressionLevel>("CompressionLevel", CompressionLevelInfo, &TNrvnCompress::CompressionLevel,
                               &TNrvnCompress::CompressionLevel, colMax);
     p.Str("ExtractDirectory", &TNrvnCompress::ExtractDirectory, &TNrvnCompress::ExtractDirectory);
     p.Object("FilesToProcess", &TNrvnCompress::FilesToProcess);
-    p.Integer("Offset", &TNrvnCompress::Offset, &TNrvnCompress::Offset, 0);
-    p.Enum<TOverwriteType>("Overwrite", OverwriteTypeInfo, &TNrvnCompress::Overwrite, &TNrvnCompress::Overwrite,
-                           owAlways);
+    p.Integer("Offset", &TNrvnCompress::Offset, &TNrvnCompress::Offset);
+    p.Enum<TOverwriteType>("Overwrite", OverwriteTypeInfo, &TNrvnCompress::Overwrite, &TNrvnCompress::Overwrite);
     p.Event("OnAborted", &TNrvnCompress::OnAborted);
     p.Event("OnAfterAdding", &TNrvnCompress::OnAfterAdding);
     p.Event("OnBeforeAdding", &TNrvnCompress::OnBeforeAdding);
@@ -650,6 +649,7 @@ void TNrvnCompress::OpenDisk(TOwned<TStream>& stream, int diskNumber, unsigned m
 void TNrvnCompress::CopyFile(const String& source, const String& dest) {
     Abort = false;
     Offset = 0;
+    ArchiveLength = 0;
     ExtractDirectory = ExtractFileDir(dest);
     DestFileName = ExtractFileName(dest);
     TFinally clearName([this] { DestFileName.clear(); });
@@ -711,6 +711,7 @@ void TNrvnCompress::AddToArchive(TlzhCommand command) {
     Operation = 1;
     FHeaders->Spanned = false;
     Offset = 0;
+    ArchiveLength = 0;
     SourceStream = nullptr;
     DestStream = nullptr;
     TFinally done([this] {

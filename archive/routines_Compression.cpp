@@ -38,11 +38,7 @@ int32_t TNrvnNormalHandleStream::Write(const void* buffer, int32_t count) {
 }
 
 int64_t TNrvnNormalHandleStream::Seek(int64_t offset, TSeekOrigin origin) {
-    LARGE_INTEGER distance, result;
-    distance.QuadPart = offset;
-    DWORD method = origin == soFromBeginning ? FILE_BEGIN : origin == soFromCurrent ? FILE_CURRENT : FILE_END;
-    if (!SetFilePointerEx(FHandle, distance, &result, method)) return -1;
-    return result.QuadPart;
+    return SeekHandle(FHandle, offset, origin);
 }
 
 void TNrvnNormalHandleStream::SetSize(int64_t newSize) {

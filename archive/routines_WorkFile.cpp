@@ -1,9 +1,10 @@
 #include "routines_WorkFile.h"
 
 #include "Exception.h"
+#include "routines_API.h"
 #include "routines_Exceptions.h"
 
-TWorkFile::TWorkFile(const String& directory, const String& errorName) {
+TWorkFile::TWorkFile(const String& directory, const String& errorName) : FErrorName(errorName) {
     char buffer[MAX_PATH + 1];
     String dir = directory.empty() ? "." : directory;
     if (GetTempFileNameA(dir.c_str(), "nrv", 0, buffer) == 0)
@@ -11,7 +12,7 @@ TWorkFile::TWorkFile(const String& directory, const String& errorName) {
     Open(buffer);
 }
 
-TWorkFile::TWorkFile(const String& fileName) { Open(fileName); }
+TWorkFile::TWorkFile(const String& fileName) : FErrorName(fileName) { Open(fileName); }
 
 TWorkFile::~TWorkFile() {
     FFile.reset();
@@ -21,7 +22,8 @@ TWorkFile::~TWorkFile() {
 
 bool TWorkFile::Commit(const String& target) {
     FFile.reset();
-    if (!MoveFileExA(FName.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+    unsigned errorCode;
+    if (!ReplaceFileByMove(FName, target, errorCode)) return false;
     FCommitted = true;
     return true;
 }
@@ -32,6 +34,6 @@ void TWorkFile::Open(const String& fileName) {
         FFile.reset(new TFileStream(FName, fmCreate));
     } catch (const EStreamError&) {
         DeleteFileA(FName.c_str());
-        throw ENrvnCompress(Format("Cannot create the file %s", {FName}));
+        throw ENrvnCompress(Format("Cannot create the file %s", {FErrorName}));
     }
 }

@@ -28,6 +28,7 @@ public:
 
 private:
     String FName;
+    String FErrorName;
     TOwned<TFileStream> FFile;
     bool FCommitted = false;
 

@@ -20,6 +20,13 @@ int HexValue(char c) {
 
 TParser::TParser(const String& text) : FText(text) { Next(); }
 
+TParser::TNesting::TNesting(TParser& parser) : FParser(parser) {
+    if (++FParser.FDepth > kMaxDepth) {
+        --FParser.FDepth;
+        FParser.Error("The description is nested too deeply");
+    }
+}
+
 void TParser::Error(const String& message) const {
     throw EParserError(Format("%s on line %d", {message, FToken.Line}));
 }

@@ -34,8 +34,23 @@ public:
 
     [[noreturn]] void Error(const String& message) const;
 
+    // One level of nesting (objects, lists, sets, collections) while it lives; a
+    // description nested deeper than any form needs is refused, not recursed into.
+    class TNesting {
+    public:
+        explicit TNesting(TParser& parser);
+        ~TNesting() { --FParser.FDepth; }
+        TNesting(const TNesting&) = delete;
+        TNesting& operator=(const TNesting&) = delete;
+
+    private:
+        TParser& FParser;
+    };
+
 private:
-    const String& FText;
+    static const int kMaxDepth = 64;
+    const String FText;
+    int FDepth = 0;
     size_t FPos = 0;
     int FLine = 1;
     TToken FToken;

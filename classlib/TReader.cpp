@@ -72,6 +72,7 @@ TPropAssignment ParseAssignment(TParser& p) {
 }
 
 TPropValue ParseValue(TParser& p) {
+    TParser::TNesting nesting(p);
     TPropValue v;
     v.Line = p.Line();
     const TToken& t = p.Token();
@@ -171,6 +172,7 @@ bool IsObjectKeyword(const TParser& p) {
 
 struct TNodeParser {
     static std::unique_ptr<TReader::TNode> Parse(TParser& p) {
+        TParser::TNesting nesting(p);
         if (!IsObjectKeyword(p)) p.Error("'object' expected");
         auto node = std::make_unique<TReader::TNode>();
         node->Line = p.Line();
@@ -392,18 +394,35 @@ void TReader::ReadRootComponent(TComponent* root) {
     FRoot = root;
     std::vector<TComponent*> loaded{root};
     root->SetLoading();
-    if (!top->Name.empty()) {
-        try {
-            root->SetName(top->Name);
-        } catch (const Exception& e) {
-            ErrorAt(top->Line, e.Message());
+    try {
+        if (!top->Name.empty()) {
+            try {
+                root->SetName(top->Name);
+            } catch (const Exception& e) {
+                ErrorAt(top->Line, e.Message());
+            }
         }
+        ApplyNode(root, *top);
+        CreateChildren(root, *top, loaded);
+        ResolveFixups();
+        FFixups = nullptr;
+        for (TComponent* c : loaded) c->Loaded();
+    } catch (...) {
+        FFixups = nullptr;
+        Abandon(root, loaded);
+        throw;
     }
-    ApplyNode(root, *top);
-    CreateChildren(root, *top, loaded);
-    ResolveFixups();
-    FFixups = nullptr;
-    for (TComponent* c : loaded) c->Loaded();
+}
+
+void TReader::Abandon(TComponent* root, std::vector<TComponent*>& loaded) {
+    // What this read created goes again, the last first, so no half-read component
+    // stays with the root; the root itself is no longer loading.
+    for (size_t i = loaded.size(); i-- > 1;) {
+        TComponent* c = loaded[i];
+        if (c->Owner() == root) c->Free();
+    }
+    root->FComponentState.Exclude(csLoading);
+    root->FComponentState.Exclude(csReading);
 }
 
 bool ReadComponentResource(TComponent* instance, HINSTANCE module) {

@@ -25,7 +25,7 @@ public:
 
 private:
     struct TFixup;
-    const String& FText;
+    const String FText;
     TComponent* FRoot = nullptr;
     std::vector<TFixup>* FFixups = nullptr;
 
@@ -33,6 +33,7 @@ private:
     void CreateChildren(TComponent* parent, const TNode& node, std::vector<TComponent*>& loaded);
     void SetProperty(TObject* instance, const String& componentName, const TPropAssignment& a);
     void ResolveFixups();
+    void Abandon(TComponent* root, std::vector<TComponent*>& loaded);
 };
 
 // Reads the form description resource named after the class of Instance (its class

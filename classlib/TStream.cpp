@@ -50,6 +50,15 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 
 // ---- THandleStream --------------------------------------------------------------
 
+int64_t SeekHandle(HANDLE handle, int64_t offset, TSeekOrigin origin) {
+    DWORD method = origin == soFromBeginning ? FILE_BEGIN : origin == soFromCurrent ? FILE_CURRENT : FILE_END;
+    LONG high = static_cast<LONG>(offset >> 32);
+    SetLastError(NO_ERROR);
+    DWORD low = SetFilePointer(handle, static_cast<LONG>(offset & 0xFFFFFFFF), &high, method);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return -1;
+    return (static_cast<int64_t>(high) << 32) | low;
+}
+
 int32_t THandleStream::Read(void* buffer, int32_t count) {
     if (count <= 0) return 0;
     DWORD done = 0;
@@ -67,11 +76,9 @@ int32_t THandleStream::Write(const void* buffer, int32_t count) {
 }
 
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
-    LARGE_INTEGER distance, result;
-    distance.QuadPart = offset;
-    DWORD method = origin == soFromBeginning ? FILE_BEGIN : origin == soFromCurrent ? FILE_CURRENT : FILE_END;
-    if (!SetFilePointerEx(FHandle, distance, &result, method)) RaiseLastWin32Error("Stream seek error");
-    return result.QuadPart;
+    int64_t result = SeekHandle(FHandle, offset, origin);
+    if (result < 0) RaiseLastWin32Error("Stream seek error");
+    return result;
 }
 
 void THandleStream::SetSize(int64_t newSize) {

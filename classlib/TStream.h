@@ -24,6 +24,10 @@ enum : unsigned {
     fmCreate = 0xFFFF
 };
 
+// Moves a file handle's position; the new position, or -1 with GetLastError set.
+// (SetFilePointer with its high part, which every 32-bit Windows has.)
+int64_t SeekHandle(HANDLE handle, int64_t offset, TSeekOrigin origin);
+
 class TStream : public TObject {
     DECLARE_CLASS(TStream, TObject)
 public:

@@ -103,6 +103,10 @@ private:
             break;
         case TPropKind::List: {
             std::vector<String> lines = p.GetList(instance);
+            if (lines.empty()) {
+                Line(indent, name + " = ()");
+                break;
+            }
             Line(indent, name + " = (");
             for (size_t i = 0; i < lines.size(); ++i)
                 Line(indent + 1, FormStringLiteral(lines[i]) + (i + 1 == lines.size() ? ")" : ""));
@@ -110,6 +114,10 @@ private:
         }
         case TPropKind::Binary: {
             String bytes = p.GetStr(instance);
+            if (bytes.empty()) {
+                Line(indent, name + " = {}");
+                break;
+            }
             Line(indent, name + " = {");
             for (size_t i = 0; i < bytes.size(); i += 32) {
                 String hex;

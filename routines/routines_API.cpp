@@ -145,3 +145,28 @@ void routines_API_Finalize() {
     GlobalWindowsDir.clear();
     GlobalSystemDir.clear();
 }
+
+bool ReplaceFileByMove(const String& from, const String& to, unsigned& errorCode) {
+    errorCode = 0;
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errorCode = GetLastError();
+    if (errorCode != ERROR_CALL_NOT_IMPLEMENTED) return false;
+    if (!FileExists(to)) {
+        if (MoveFileA(from.c_str(), to.c_str())) return true;
+        errorCode = GetLastError();
+        return false;
+    }
+    String aside = CreateUniqueFile(ExtractFileDir(to), "old", ".tmp", 1);
+    DeleteFileA(aside.c_str());  // only the name is wanted: MoveFile will not replace
+    if (!MoveFileA(to.c_str(), aside.c_str())) {
+        errorCode = GetLastError();
+        return false;
+    }
+    if (MoveFileA(from.c_str(), to.c_str())) {
+        DeleteFileA(aside.c_str());
+        return true;
+    }
+    errorCode = GetLastError();
+    MoveFileA(aside.c_str(), to.c_str());
+    return false;
+}

@@ -44,5 +44,10 @@ String CreateUniqueFile(const String& dir, const String& prefix, const String& e
 // EAPIRoutines "Cannot create a temporary file" when no file can be made.
 String CreateTempFileWithExt(const String& extension);
 
+// Moves From over To, replacing To. Where the system has no MoveFileEx (Windows 95)
+// the old file is first renamed aside and put back when the move fails, so a failed
+// replacement never loses To. False with the system's error code when it failed.
+bool ReplaceFileByMove(const String& from, const String& to, unsigned& errorCode);
+
 void routines_API_Initialize();
 void routines_API_Finalize();

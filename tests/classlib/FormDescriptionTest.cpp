@@ -250,3 +250,42 @@ TEST_F(FormDescription, ErrorsNameTheLine) {
         }
     }
 }
+
+TEST_F(FormDescription, AFailedReadLeavesNoHalfReadComponents) {
+    TOwned<TBoard> board(Construct<TBoard>(nullptr));
+    const char* text =
+        "object B: TBoard\n"
+        "  object G1: TGadget\n"
+        "  end\n"
+        "  object G2: TGadget\n"
+        "    Partner = Nobody\n"
+        "  end\n"
+        "end\n";
+    EXPECT_THROW(ReadComponentText(board.get(), text), EReadError);
+    EXPECT_EQ(board->ComponentCount(), 0);
+    EXPECT_FALSE(board->IsLoading());
+}
+
+TEST_F(FormDescription, DeepNestingIsRefusedNotRecursedInto) {
+    String text = "object B: TBoard\n  Title = 'x'\n  object G: TGadget\n    Caption = 'y'\n";
+    String list = "    Details.Notes.Strings = ";
+    for (int i = 0; i < 200; ++i) list += "(";
+    text += list + "\n";
+    TOwned<TBoard> board(Construct<TBoard>(nullptr));
+    try {
+        ReadComponentText(board.get(), text);
+        FAIL();
+    } catch (const EParserError& e) {
+        EXPECT_NE(e.Message().find("nested too deeply"), String::npos);
+    }
+}
+
+TEST_F(FormDescription, EmptyStoredListsAndBinariesReadBack) {
+    TOwned<TBoard> board(Construct<TBoard>(nullptr));
+    ReadComponentText(board.get(),
+                      "object B: TBoard\n  object G: TGadget\n    Blob = {}\n    Details.Notes.Strings = ()\n"
+                      "  end\nend\n");
+    auto* g = static_cast<TGadget*>(board->FindComponent("G"));
+    EXPECT_TRUE(g->Blob.empty());
+    EXPECT_EQ(g->Details.Notes.Count(), 0);
+}
