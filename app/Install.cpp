@@ -3,19 +3,29 @@
 
 #include "Classlib.h"
 #include "ExitCode.h"
+#include "FormUnits.h"
 #include "MyInstall.h"
 #include "TApplication.h"
+#include "cmp_GrabCall.h"
+#include "cmp_TInstall.h"
 
 namespace {
 
-// In unit order; each start-up runs those of the units it uses.
+// In unit order; each start-up runs those of the units it uses. The engine's units
+// register every installation component class that a form description may name.
 void StartUnits() {
     ClasslibStartup();
-    // The installation's own units start here.
+    cmp_TInstall_Initialize();
+    cmp_GrabCall_Initialize();
+    StartFormUnits();
 }
 
 void StopUnits() {
-    // The installation's own units stop here, in reverse order.
+    // The forms go first, while the units that their components use still stand.
+    if (Application) Application->DestroyComponents();
+    StopFormUnits();
+    cmp_GrabCall_Finalize();
+    cmp_TInstall_Finalize();
     ClasslibShutdown();
 }
 
@@ -48,8 +58,10 @@ void RunApplication() {
         Application->Run();
     } catch (...) {
         // An exception escaping the start (creating the main form reads the whole
-        // installation) is shown directly: the handler that components may have put on
-        // the application went with the form that failed.
+        // installation, and runs the finish run after a restart) is shown directly:
+        // the handler that components may have put on the application went with the
+        // form that failed.
+        SetExitCode(ExitRunFailed);
         ShowStartupFailure();
     }
 }

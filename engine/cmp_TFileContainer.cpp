@@ -5,6 +5,7 @@
 #include "routines_ComponentErrors.h"
 #include "routines_Finally.h"
 #include "routines_Strings.h"
+#include "routines_WaitCursor.h"
 
 #include <optional>
 
@@ -14,18 +15,6 @@ IMPLEMENT_COMPONENT(TInstallFileGroup, TFileContainer, &TInstallFileGroup::Publi
 const TEnumInfo FileContainerStateInfo{{"fcsNone", "fcsCompress", "fcsInstall", "fcsCopy"}};
 
 namespace {
-
-// Shows the hourglass while it lives and gives the previous cursor back.
-class TWaitCursor {
-public:
-    TWaitCursor() : FPrevious(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
-    ~TWaitCursor() { SetCursor(FPrevious); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-    HCURSOR FPrevious;
-};
 
 TCustomInstallFile* AsInstallFile(TObject* object) { return dynamic_cast<TCustomInstallFile*>(object); }
 

@@ -173,9 +173,9 @@ void TFileRelated::Download() {
             "been properly filled in",
             {Name()});
     }
-    // The reserved file itself receives the download, so that no other name is
-    // left behind.
-    LocalFile = MakeTempFileName(true);
+    // The download goes into the file reserved for it, made exclusively; its ".1" is
+    // what the archive reader derives the names of further volumes from.
+    LocalFile = CreateTempFileWithExt(".1");
     struct TProgressGuard {
         TNetInstallLocation* Location;
         ~TProgressGuard() { Location->DownloadProgress.Clear(); }
@@ -186,10 +186,11 @@ void TFileRelated::Download() {
         location->GetFile(ChangeFileExt(Name(), ".1"), LocalFile);
     } catch (...) {
         RemoveDownload();
-        if (GlobalFTPCancel) throw EKRUserAbort();
+        // A cancel takes the place of whatever error it caused.
+        if (RunCancelled()) throw EKRUserAbort();
         throw;
     }
-    if (GlobalFTPCancel) {
+    if (RunCancelled()) {
         RemoveDownload();
         throw EKRUserAbort();
     }

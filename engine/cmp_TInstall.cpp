@@ -1,29 +1,78 @@
 #include "cmp_TInstall.h"
 
+#include "ExitCode.h"
+#include "TApplication.h"
+#include "TDataModule.h"
+#include "TForm.h"
 #include "TRegistry.h"
+#include "routines_API.h"
+#include "routines_BatchFiles.h"
+#include "routines_CleanupBatch.h"
 #include "routines_ComponentErrors.h"
+#include "routines_Finally.h"
+#include "routines_InstallerState.h"
+#include "routines_LoaderMarker.h"
+#include "routines_Reboot.h"
 #include "routines_Registry.h"
 #include "routines_Strings.h"
+#include "routines_WaitCursor.h"
+
+#include <exception>
 
 IMPLEMENT_CLASS(TCustomInstall, TFileContainer, nullptr)
 IMPLEMENT_COMPONENT(TInstall, TCustomInstall, &TInstall::Publish)
 
 namespace {
+
 const char* const NoStateKey = "The TInstall could not either write or read unfinished business from the registry";
+const char* const NoLoaderName =
+    "Cannot read the name of the loading program. It was not passed from the loading program";
+const char* const NoSourceDirectory = "Cannot read the SourceDirectory. It was not passed from the setup.exe program";
+const char* const InvalidEntry = "There is an invalid entry for the unfinished install list %s";
+const char* const DefaultArchive = "\\files.1";
+const char* const RunOnceName = "NorvaneUnfinished";
+const char* const SelfExtractSwitch = "*SELFEXTRACT";
+
+// How long the finish run waits for a batch file that moves files in use.
+constexpr DWORD ReplaceBatchWaitMs = 60000;
+
+// The calls that start the wizard, in their order.
+const int StartCalls[] = {ccStartInstall, ccStartInstallReserved1, ccStartInstallReserved2, ccWelcome,
+                          ccLicense,      ccReadme,                ccBeforeInstallDialogs};
+
+String Quoted(const String& arg) { return "\"" + arg + "\""; }
+
+bool IsFormOrDataModule(TComponent* component) {
+    return dynamic_cast<TForm*>(component) || dynamic_cast<TDataModule*>(component);
 }
+
+}  // namespace
+
+// ---- life ---------------------------------------------------------------------------------
 
 void TCustomInstall::Create(TComponent* owner) {
     inherited::Create(owner);
     if (GlobalInstall)
         throw IEInstall(
             "The TInstall component does not currently support the use of 2 TInstall components in the same project");
+    if (!IsFormOrDataModule(owner))
+        throw IEInstall(
+            "The Owner of the TInstall component must either be a class of type TCustomForm (Delphi 3) or TForm "
+            "(Delphi 2.0,C++Builder 1.0)");
+    FSavedActivate.Clear();
+    FBuildInfo.reset(new TBuildInfo());
     FInformation.reset(new TInstallInformation());
     FLoginInformation.reset(new TLoginInformation());
+    FPresetupFiles.reset(new TStringList());
     RunAutomatic = true;
     FUseLoadingProgram = true;
     FArchiveFileType = ddInstallSourceDir;
-    FArchiveFile = "\\files.1";
+    FArchiveFile = DefaultArchive;
     FDistributeType = dtTraditional;
+    FFirstActivationDone = false;
+    FDebug = false;
+    FRunning = false;
+    FSelfExtract = false;
     AutoMaximizeWindow = true;
     FDestDirType = ddProgramFilesDir;
     FDestDir = "\\MyApplication";
@@ -31,19 +80,64 @@ void TCustomInstall::Create(TComponent* owner) {
     AllowChangeDir = true;
     GroupName = "Main";
     GlobalInstall = this;
+    if (!IsDesigning() && Application) {
+        // Every exception of the run reaches the application's handler: the failure
+        // endings start there. A handler set before is replaced.
+        Application->OnException = [this](TObject* sender, Exception& e) { HandleException(sender, e); };
+        FExceptionHandlerSet = true;
+    }
 }
 
 void TCustomInstall::Destroy() {
+    UnhookMainForm();
+    if (FExceptionHandlerSet && Application) Application->OnException.Clear();
+    FExceptionHandlerSet = false;
     if (GlobalInstall == this) GlobalInstall = nullptr;
+    FBuildInfo.reset();
     FInformation.reset();
     FLoginInformation.reset();
+    FPresetupFiles.reset();
+    // Nobody is left to tell when the batch file cannot be started: the temporary
+    // installer then stays in the temporary directory.
+    if (FCleanupPending) RunBatchFile(FCleanupBatchFile, 0);
+    FCleanupPending = false;
     inherited::Destroy();
 }
+
+void TCustomInstall::Notification(TComponent* component, TOperation operation) {
+    inherited::Notification(component, operation);
+    if (operation == opRemove && component && component == FMainForm) {
+        FMainForm = nullptr;
+        FActivateHooked = false;
+    }
+}
+
+// ---- after loading: the start kinds ----------------------------------------------------------
 
 void TCustomInstall::Loaded() {
     inherited::Loaded();
     GlobalNetLocation->SetLoginInformation(FLoginInformation.get());
+    String key;
+    RegisterInstaller(false, key);
+    GlobalInstallKey = key;
+    String local;
+    if (ReadLocalFile(local)) LocalFile = local;
+    FMainForm = FindMainForm();
+    if (FMainForm) FMainForm->FreeNotification(this);
     SetStartInstallType();
+    if (IsDesigning()) return;
+    if (DispatchStartKind()) HookMainForm();
+}
+
+TForm* TCustomInstall::FindMainForm() {
+    if (Application && Application->MainForm()) return Application->MainForm();
+    if (auto* form = dynamic_cast<TForm*>(Owner())) return form;
+    // While the form is designed nothing runs: no main form is needed then.
+    if (RunAutomatic && !IsDesigning())
+        throw IEInstall(
+            "Application.MainForm is undefined and the TInstall is not on a form. Therefore, therefore the TInstall "
+            "can't run the installation automatically");
+    return nullptr;
 }
 
 // The first of the default, compact, full and custom types that the installation
@@ -57,31 +151,256 @@ void TCustomInstall::SetStartInstallType() {
         }
 }
 
-void TCustomInstall::SetLoginInformation(TCustomLoginInformation* value) {
-    FLoginInformation->Assign(value);
-    GlobalNetLocation->SetLoginInformation(value);
+// Only the first argument is a switch. False when a start kind took the program over.
+bool TCustomInstall::DispatchStartKind() {
+    if (ArgCount() < 1) return true;
+    String first = Arg(1);
+    if (first.size() <= 1 || first[0] != '*') return true;
+    String name = first.substr(1);
+    if (SameText(name, "BUILD")) {
+        BuildFromCommandLine();
+        return false;
+    }
+    if (SameText(name, "TODISK")) {
+        CopyToDisk("a:");
+        return false;
+    }
+    if (SameText(name, "ABOOT")) {
+        FinishInstall();
+        return false;
+    }
+    if (SameText(name, "DEBUG")) FDebug = true;
+    else if (SameText(name, "SELFEXTRACT")) FSelfExtract = true;
+    return true;
 }
 
-void TCustomInstall::SetDistributeType(TDistributeType value) {
-    if (!IsDesigning() && !IsLoading()) throw IEInstall("DistributeType can only be set at design-time");
-    FDistributeType = value;
+void TCustomInstall::HookMainForm() {
+    if (!FMainForm) return;
+    FSavedActivate = FMainForm->OnActivate;
+    FMainForm->OnActivate = [this](TObject* sender) { MainFormActivate(sender); };
+    FActivateHooked = true;
 }
 
-void TCustomInstall::SetUseLoadingProgram(bool value) {
-    FUseLoadingProgram = value;
-    if (!IsLoading() && value) {
-        SetArchiveFileType(ddInstallSourceDir);
-        SetArchiveFile("\\files.1");
+// The form keeps no handler of a component that is gone.
+void TCustomInstall::UnhookMainForm() {
+    if (FActivateHooked && FMainForm && !FMainForm->IsDestroying() && !IsDesigning())
+        FMainForm->OnActivate = FSavedActivate;
+    FActivateHooked = false;
+}
+
+void TCustomInstall::MainFormActivate(TObject*) {
+    if (FFirstActivationDone) return;
+    if (FSavedActivate.Assigned()) FSavedActivate(Owner());
+    FFirstActivationDone = true;
+    if (AutoMaximizeWindow && FMainForm) {
+        FMainForm->SetWindowState(wsMaximized);
+        FMainForm->Repaint();
+    }
+    if (!RunAutomatic) return;
+    if (FMainForm && Owner() && !Owner()->IsDestroying() && FSavedActivate.Assigned()) UnhookMainForm();
+    Install();
+}
+
+// ---- the command line --------------------------------------------------------------------------
+
+std::vector<String> TCustomInstall::CommandLine() const {
+    std::vector<String> args;
+    for (int i = 0; i <= ParamCount(); ++i) args.push_back(ParamStr(i));
+    return args;
+}
+
+int TCustomInstall::ArgCount() const { return static_cast<int>(CommandLine().size()) - 1; }
+
+String TCustomInstall::Arg(int index) const {
+    std::vector<String> args = CommandLine();
+    return index >= 0 && index < static_cast<int>(args.size()) ? args[index] : String();
+}
+
+String TCustomInstall::ArgTail(int first) const { return ArgumentTail(CommandLine(), first); }
+
+String TCustomInstall::InstallerFile() const { return Application ? Application->ExeName() : ParamStr(0); }
+
+String TCustomInstall::GetInstallerDir() { return RemoveBackslash(ExtractFilePath(InstallerFile())); }
+
+void TCustomInstall::GetSourceDirectory() {
+    if (FDebug) {
+        if (ArgCount() < 2) throw IEInstall(NoLoaderName);
+        SourceDirectory = ArgTail(2);
+    } else if (FUseLoadingProgram) {
+        TakeSourceFromLoader(2, 3);
+    } else {
+        SourceDirectory = GetInstallerDir();
     }
 }
 
-void TCustomInstall::SetDestDirType(TPathSpecifiers value) {
-    if (value == ddMainInstallDir)
-        throw IEInstall("Cannot set the DestDirType property of the TInstall component to ddMainInstallDir");
-    inherited::SetDestDirType(value);
+// The loading program's file name stands at NameArg, the source directory from
+// FirstSourceArg on.
+void TCustomInstall::TakeSourceFromLoader(int nameArg, int firstSourceArg) {
+    if (ArgCount() < nameArg) throw IEInstall(NoLoaderName);
+    if (FSelfExtract) ApplyLoaderArchive(Arg(nameArg));
+    if (ArgCount() < firstSourceArg) throw IEInstall(NoSourceDirectory);
+    SourceDirectory = ArgTail(firstSourceArg);
 }
 
-// ---- the pending list ----------------------------------------------------------------------------
+// The self-extracting loading program is the archive. Its name alone counts: the
+// archive is looked for in the source directory.
+void TCustomInstall::ApplyLoaderArchive(const String& loaderArgument) {
+    if (FArchiveFileType == ddInstallSourceDir && SameText(FArchiveFile, DefaultArchive))
+        SetArchiveFile("\\" + ExtractFileName(loaderArgument));
+}
+
+String TCustomInstall::GetSetupProgramPath() {
+    if (FSelfExtract) return ExpandArchiveFile();
+    if (FUseLoadingProgram) return AddBackslash(SourceDirectory) + ExtractFileName(Arg(2));
+    return InstallerFile();
+}
+
+// ---- the install run -----------------------------------------------------------------------------
+
+void TCustomInstall::Install() {
+    SetExitCode(0);
+    try {
+        FArchiveInfoRead = false;
+        GlobalRunStart = Now();
+        FUnfinishedCount = 0;
+        // A batch file of an earlier run would never be started.
+        if (FCleanupPending) DeleteFile(FCleanupBatchFile);
+        FCleanupPending = false;
+        FRunOnceValue.clear();
+        GetSourceDirectory();
+        FRunning = true;
+        GlobalNetLocation->SetLoginInformation(FLoginInformation.get());
+        String key;
+        RegisterInstaller(true, key);
+        GlobalInstallKey = key;
+        ClearUnfinished();
+        if (FSelfExtract) SetSelfExtractOffset();
+        ReadArchiveInfo();
+        OnStartInstall(this);
+        for (int code : StartCalls) SendComponentCall(this, code, nullptr);
+        inherited::Install();
+        if (FUnfinishedCount > 0 || GlobalRebootNeeded) RegisterRunOnce();
+        const bool restartNeeded = GlobalRebootNeeded;
+        if (GlobalRebootNeeded) SendComponentCall(this, ccReboot, nullptr);
+        // The handler works on the flag itself: clearing Continue clears it.
+        if (GlobalRebootNeeded && OnRebootWindows.Assigned()) OnRebootWindows(this, GlobalRebootNeeded);
+        if (restartNeeded) {
+            SetExitCode(ExitRestartPending);
+            if (GlobalRebootNeeded) RebootWindows();
+            TerminateApplication();
+            return;
+        }
+        ShowGoodInstall();
+        Cleanup();
+        CleanupRegistry();
+        if (RunAutomatic) TerminateApp();
+        FRunning = false;
+        FArchiveInfoRead = false;
+    } catch (...) {
+        // The ending follows in HandleException; the status is known already.
+        SetExitCode(ExitRunFailed);
+        throw;
+    }
+}
+
+void TCustomInstall::ReadArchiveInfo() {
+    if (FArchiveInfoRead) return;
+    OnBeforeReadArchiveInfo(this);
+    SendComponentCall(this, ccBeforeReadArchiveInfo, nullptr);
+    {
+        TWaitCursor cursor;
+        TryFinally(
+            [&] {
+                PushStatusMessage(TranslateText("Reading file information..."));
+                inherited::ReadArchiveInfo();
+                if (FDistributeType != dtTraditional) ReadRemoteFileList();
+            },
+            [&] { PopStatusMessage(); });
+    }
+    FArchiveInfoRead = true;
+    OnAfterReadArchiveInfo(this);
+    SendComponentCall(this, ccAfterReadArchiveInfo, nullptr);
+}
+
+void TCustomInstall::ShowGoodInstall() {
+    OnShowGoodInstall(this);
+    SendComponentCall(this, ccGoodInstall, nullptr);
+    SendComponentCall(this, ccAfterGoodInstallDialogs, nullptr);
+}
+
+void TCustomInstall::ShowBadInstall() {
+    OnShowBadInstall(this);
+    SendComponentCall(this, ccBadInstall, nullptr);
+    SendComponentCall(this, ccAfterBadInstallDialogs, nullptr);
+}
+
+bool TCustomInstall::QueryUserAbort() {
+    bool quitOut = true;
+    OnUserAbort(this, quitOut);
+    return quitOut;
+}
+
+void TCustomInstall::TerminateApp() {
+    bool quitOut = true;
+    OnBeforeTerminateApp(this, quitOut);
+    if (quitOut) TerminateApplication();
+}
+
+// The message loop ends when it reaches the request; the code after it runs on.
+void TCustomInstall::TerminateApplication() {
+    if (Application) Application->Terminate();
+    else PostQuitMessage(0);
+}
+
+// ---- the failure endings ----------------------------------------------------------------------
+
+void TCustomInstall::HandleException(TObject*, Exception& e) {
+    if (!FRunning) {
+        ShowRunError(e);
+        return;
+    }
+    FRunning = false;
+    if (dynamic_cast<EKRUserAbort*>(&e)) {
+        SetExitCode(ExitRunCancelled);
+        RunUserAbortEnding();
+    } else {
+        SetExitCode(ExitRunFailed);
+        RunFailureEnding(e);
+    }
+}
+
+void TCustomInstall::RunUserAbortEnding() {
+    try {
+        ShowBadInstall();
+        Cleanup();
+        CleanupRegistry();
+        if (RunAutomatic) TerminateApp();
+    } catch (...) {
+        if (RunAutomatic) TerminateApplication();
+    }
+}
+
+// The state key, the downloads and the temporary installer stay for a later look.
+void TCustomInstall::RunFailureEnding(const Exception& e) {
+    try {
+        ShowBadInstall();
+        ShowRunError(e);
+        TerminateApp();
+    } catch (...) {
+        if (RunAutomatic) TerminateApplication();
+    }
+}
+
+void TCustomInstall::ShowRunError(const Exception& e) {
+    if (Application) Application->ShowException(e);
+}
+
+// ---- installer state and pending work ---------------------------------------------------------
+
+void TCustomInstall::RegisterInstaller(bool create, String& key) {
+    key.clear();
+    key = FindInstallerKey(ReadInstallerIdentity(InstallerFile()), create, GlobalRunStart);
+}
 
 String TCustomInstall::UnfinishedKey() const {
     if (GlobalInstallKey.empty()) throw IEInstall(NoStateKey);
@@ -107,12 +426,234 @@ void TCustomInstall::ReadUnfinished(TStrings& list) {
     for (int i = 0; i < names.Count(); ++i) list.Add(names[i] + ";" + registry.ReadString(names[i]));
 }
 
+void TCustomInstall::RemoveUnfinished(const String& name) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (registry.OpenKey(UnfinishedKey(), false)) registry.DeleteValue(name);
+}
+
+// The executable and every argument that may hold a blank are quoted; the finish run
+// reads them back whole.
+void TCustomInstall::RegisterRunOnce() {
+    String program = GetSetupProgramPath();
+    String command = Quoted(InstallerFile()) + " *ABOOT " + (FSelfExtract ? "*SELFEXTRACT" : "**NOSELFEXTRACT") +
+                     " " + Quoted(ExtractFileName(program)) + " " +
+                     Quoted(RemoveBackslash(ExtractFilePath(program)));
+    if (!AddRunOnce(RunOnceName, command, true, FRunOnceValue))
+        throw IEInstall("Cannot register the install to be run on reboot in the RunOnce key in the registry");
+}
+
+void TCustomInstall::RemoveOwnRunOnce() {
+    if (!FRunOnceValue.empty()) DeleteRunOnce(FRunOnceValue);
+    FRunOnceValue.clear();
+}
+
+void TCustomInstall::RebootWindows() {
+    TWindowsVersionKind kind = wkUnknown;
+    try {
+        kind = GetWindowsVersionKind();
+    } catch (const EAPIRoutines&) {
+        // An unknown Windows is not asked to restart.
+    }
+    if (RequestRestart(kind)) return;
+    String text = TranslateText("Could not reboot windows. Please manually reboot windows.");
+    if (Application) Application->MessageBox(text, String(), MB_OK);
+    else MessageBoxA(nullptr, text.c_str(), "Install", MB_OK);
+}
+
+// ---- the finish run ---------------------------------------------------------------------------
+
+void TCustomInstall::FinishInstall() {
+    FRunning = true;
+    SetExitCode(0);
+    GlobalNetLocation->SetLoginInformation(FLoginInformation.get());
+    if (ArgCount() < 2)
+        throw IEInstall(
+            "The self-extract parameter was not found on the command line in the FinishInstall method of the "
+            "TInstall component");
+    FSelfExtract = SameText(Arg(2), SelfExtractSwitch);
+    if (FUseLoadingProgram) TakeSourceFromLoader(3, 4);
+    else SourceDirectory = GetInstallerDir();
+    String key;
+    RegisterInstaller(false, key);
+    GlobalInstallKey = key;
+    TStringList list;
+    ReadUnfinished(list);
+    FinishPendingWork(list);
+    ShowGoodInstall();
+    Cleanup();
+    CleanupRegistry();
+    if (RunAutomatic) TerminateApp();
+    FRunning = false;
+}
+
+namespace {
+
+// A name may hold a ";" itself: the kind follows the last one.
+bool SplitEntry(const String& line, String& name, int& kind) {
+    size_t cut = line.rfind(';');
+    if (cut == String::npos || !TryStrToInt(line.substr(cut + 1), kind)) return false;
+    name = line.substr(0, cut);
+    return true;
+}
+
+bool IsFileEntry(const String& line) {
+    String name;
+    int kind = 0;
+    return SplitEntry(line, name, kind) && kind == ukFile;
+}
+
+}  // namespace
+
+// Each entry leaves the list once it has been handled; one that fails stays, the
+// others are handled all the same, and the first failure is raised at the end. The
+// files in use are put in place before any component finishes, so that a component
+// registers the new file, whatever order the registry lists the entries in.
+void TCustomInstall::FinishPendingWork(TStrings& list) {
+    std::exception_ptr failure;
+    for (bool files : {true, false}) {
+        for (int i = 0; i < list.Count(); ++i) {
+            if (IsFileEntry(list[i]) != files) continue;
+            try {
+                FinishEntry(list[i]);
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+    ClearUnfinished();
+}
+
+void TCustomInstall::FinishEntry(const String& line) {
+    String name;
+    int kind = 0;
+    if (!SplitEntry(line, name, kind)) throw IEInstall(InvalidEntry, {line});
+    if (kind == ukComponent) {
+        std::vector<TInstallContainer*> containers;
+        for (int i = 0; i < GlobalContainerList->Count(); ++i)
+            containers.push_back(static_cast<TInstallContainer*>(GlobalContainerList->Items(i)));
+        for (TInstallContainer* container : containers)
+            if (container != this && SameText(container->Name(), name)) container->FinishInstall();
+    } else if (kind == ukFile) {
+        FinishReplaceBatch(name);
+    }
+    RemoveUnfinished(name);
+}
+
+// The restart may run the batch file that moves files in use after this run rather
+// than before it: it is run here first (running it twice changes nothing), so that
+// the replacement is never lost with the file.
+void TCustomInstall::FinishReplaceBatch(const String& fileName) {
+    if (!FileExists(fileName)) return;
+    if (SameText(ExtractFileExt(fileName), ".bat") && !RunBatchFile(fileName, ReplaceBatchWaitMs))
+        throw IEInstall("The batch file %s that replaces files in use could not be run", {fileName});
+    DeleteFile(fileName);
+}
+
+// ---- clean-up -----------------------------------------------------------------------------------
+
+void TCustomInstall::Cleanup() {
+    if (!FUseLoadingProgram || FDebug || IsDesigning()) return;
+    bool continueCleanup = true;
+    OnCleanup(this, continueCleanup);
+    if (!continueCleanup) return;
+    String dir = GetInstallerDir();
+    // An installer started from anywhere else than the loading program's private
+    // directory is nobody's temporary copy: it and the files beside it stay.
+    if (!IsLoaderDirectory(dir)) return;
+    DeletePresetupFiles();
+    String removable = MayRemoveInstallerDir(dir, KeptDirectories()) ? dir : String();
+    FCleanupBatchFile = WriteCleanupBatch(InstallerFile(), removable);
+    FCleanupPending = true;
+    // The restart would start an installer that is gone.
+    RemoveOwnRunOnce();
+}
+
+// The loading program unpacked the presetup files beside the installer.
+void TCustomInstall::DeletePresetupFiles() {
+    String dir = AddBackslash(GetInstallerDir());
+    for (int i = 0; i < FPresetupFiles->Count(); ++i) {
+        String name = ExtractFileName(Trim((*FPresetupFiles)[i]));
+        if (!name.empty()) DeleteFile(dir + name);
+    }
+}
+
+// Directories that the clean-up never removes, nor any directory holding them.
+std::vector<String> TCustomInstall::KeptDirectories() {
+    std::vector<String> kept{GlobalWindowsDir, GlobalSystemDir, SourceDirectory};
+    for (int i = 0; GlobalContainerList && i < GlobalContainerList->Count(); ++i) {
+        try {
+            kept.push_back(static_cast<TInstallContainer*>(GlobalContainerList->Items(i))->ExpandDestDir());
+        } catch (const Exception&) {
+            // A destination that cannot be expanded was never installed into.
+        }
+    }
+    return kept;
+}
+
+void TCustomInstall::CleanupRegistry() { RemoveInstallerState(GlobalInstallKey); }
+
+// ---- the start kinds of the distribution ----------------------------------------------------
+
+void TCustomInstall::BuildFromCommandLine() {
+    throw IEInstall("Building the distribution is not available in this build");
+}
+
+void TCustomInstall::CopyToDisk(const String&) {
+    throw IEInstall("Writing the floppy-disk set is not available in this build");
+}
+
+void TCustomInstall::SetSelfExtractOffset() {
+    throw IEInstall("Installing from a self-extracting executable is not available in this build");
+}
+
+void TCustomInstall::ReadRemoteFileList() {
+    throw IEInstall("Reading the remote file list is not available in this build");
+}
+
+// ---- properties -------------------------------------------------------------------------------
+
+void TCustomInstall::SetLoginInformation(TCustomLoginInformation* value) {
+    FLoginInformation->Assign(value);
+    GlobalNetLocation->SetLoginInformation(value);
+}
+
+void TCustomInstall::SetBuildInfo(TBuildInfo* value) { FBuildInfo->Assign(value); }
+
+void TCustomInstall::SetPresetupFiles(TStrings* value) {
+    FPresetupFiles->Clear();
+    if (!value) return;
+    for (int i = 0; i < value->Count(); ++i)
+        if (!Trim((*value)[i]).empty()) FPresetupFiles->Add((*value)[i]);
+}
+
+void TCustomInstall::SetDistributeType(TDistributeType value) {
+    if (!IsDesigning() && !IsLoading()) throw IEInstall("DistributeType can only be set at design-time");
+    FDistributeType = value;
+}
+
+void TCustomInstall::SetUseLoadingProgram(bool value) {
+    FUseLoadingProgram = value;
+    if (!IsLoading() && value) {
+        SetArchiveFileType(ddInstallSourceDir);
+        SetArchiveFile(DefaultArchive);
+    }
+}
+
+void TCustomInstall::SetDestDirType(TPathSpecifiers value) {
+    if (value == ddMainInstallDir)
+        throw IEInstall("Cannot set the DestDirType property of the TInstall component to ddMainInstallDir");
+    inherited::SetDestDirType(value);
+}
+
 // ---- published form ------------------------------------------------------------------------------
 
 void TInstall::Publish(TPropertyTable& table) {
     TPublisher<TInstall> p(table);
     p.Boolean("AllowChangeDir", &TInstall::AllowChangeDir, &TInstall::AllowChangeDir, true);
     p.Boolean("AutoMaximizeWindow", &TInstall::AutoMaximizeWindow, &TInstall::AutoMaximizeWindow, true);
+    p.Object("BuildInfo", [](TInstall& i) { return i.BuildInfo(); });
     p.Object("Description", [](TInstall& i) { return i.Description(); });
     p.Str("DestDir", &TInstall::DestDir, &TInstall::SetDestDir);
     p.Enum<TPathSpecifiers>("DestDirType", PathSpecifiersInfo, &TInstall::DestDirType, &TInstall::SetDestDirType);
@@ -123,14 +664,24 @@ void TInstall::Publish(TPropertyTable& table) {
     p.Set<TInstallType>("InstallTypes", InstallTypeInfo, &TInstall::InstallTypes, &TInstall::SetInstallTypes,
                         TInstallTypeSet{itAlways});
     p.Object("LoginInformation", [](TInstall& i) { return i.LoginInformation(); });
+    p.Object("PresetupFiles", [](TInstall& i) { return i.PresetupFiles(); });
     p.Boolean("RunAutomatic", &TInstall::RunAutomatic, &TInstall::RunAutomatic, true);
     p.Enum<TFileContainerState>("State", FileContainerStateInfo, &TInstall::State, &TInstall::SetState);
     p.Boolean("UseLoadingProgram", &TInstall::UseLoadingProgram, &TInstall::SetUseLoadingProgram);
+    p.Event("OnAfterReadArchiveInfo", &TInstall::OnAfterReadArchiveInfo);
+    p.Event("OnBeforeReadArchiveInfo", &TInstall::OnBeforeReadArchiveInfo);
+    p.Event("OnBeforeTerminateApp", &TInstall::OnBeforeTerminateApp);
+    p.Event("OnCleanup", &TInstall::OnCleanup);
     p.Event("OnCloseCopyFileDlg", &TInstall::OnCloseCopyFileDlg);
     p.Event("OnNewDisk", &TInstall::OnNewDisk);
+    p.Event("OnRebootWindows", &TInstall::OnRebootWindows);
     p.Event("OnReplacing", &TInstall::OnReplacing);
+    p.Event("OnShowBadInstall", &TInstall::OnShowBadInstall);
     p.Event("OnShowCopyFileDlg", &TInstall::OnShowCopyFileDlg);
+    p.Event("OnShowGoodInstall", &TInstall::OnShowGoodInstall);
+    p.Event("OnStartInstall", &TInstall::OnStartInstall);
     p.Event("OnStatus", &TInstall::OnStatus);
+    p.Event("OnUserAbort", &TInstall::OnUserAbort);
 }
 
 // ---- unit start-up ---------------------------------------------------------------------------------
@@ -143,12 +694,14 @@ void cmp_TInstall_Initialize() {
     if (InitCount++ > 0) return;
     cmp_TFileContainer_Initialize();
     cmp_TInstallInformation_Initialize();
+    routines_Registry_Initialize();
     RegisterClass(TInstall::StaticClass());
 }
 
 void cmp_TInstall_Finalize() {
     if (InitCount == 0 || --InitCount > 0) return;
     UnRegisterClass(TInstall::StaticClass());
+    routines_Registry_Finalize();
     cmp_TInstallInformation_Finalize();
     cmp_TFileContainer_Finalize();
 }

@@ -1,11 +1,38 @@
-// The top container of an installation, one per program: the product information,
-// where the distribution's archives are, how it is distributed, and the installer's
-// list of work left for after a restart.
+// The top container of an installation, one per program. Its after-loading step reads
+// the command line and decides what this start of the program does: build the
+// distribution, write the floppy-disk set, finish an installation after a restart,
+// or wait for the main form's first activation and run the installation. It keeps
+// the installer's state in the registry, the pending work for after a restart, the
+// restart itself, and the removal of the temporary installer at the end.
 #pragma once
 
+#include "TEvent.h"
 #include "TStrings.h"
+#include "cmp_TBuildInfo.h"
 #include "cmp_TFileContainer.h"
 #include "cmp_TInstallInformation.h"
+
+#include <vector>
+
+class TForm;
+class TCustomInstall;
+class Exception;
+
+// Install, by-reference flag (QuitOut, Continue) that the handler may clear.
+using TUserAbortEvent = TEvent<TCustomInstall*, bool&>;
+using TRebootWindowsEvent = TEvent<TCustomInstall*, bool&>;
+using TCleanupEvent = TEvent<TCustomInstall*, bool&>;
+
+// The program's exit status after a run or a finish run: 0 when it succeeded, and
+// these when it did not, so that a calling program or script can tell.
+constexpr int ExitRunFailed = 1;
+constexpr int ExitRunCancelled = 2;
+// The run succeeded but files wait for the restart (ERROR_SUCCESS_REBOOT_REQUIRED).
+constexpr int ExitRestartPending = 3010;
+
+// The kinds of pending entries.
+constexpr int ukComponent = 0;  // a component whose FinishInstall runs after the restart
+constexpr int ukFile = 1;       // a file (a batch file that moves files in use) deleted then
 
 class TCustomInstall : public TFileContainer {
     DECLARE_CLASS(TCustomInstall, TFileContainer)
@@ -17,39 +44,160 @@ public:
     bool RunAutomatic = true;
     bool AutoMaximizeWindow = true;
 
+    TNotifyEvent OnAfterCompressFiles;
+    TNotifyEvent OnAfterSelfExtractingExe;
+    TNotifyEvent OnAfterSetupArchive;
+    TNotifyEvent OnAfterCopyInstaller;
+    TNotifyEvent OnAfterReadArchiveInfo;
+    TNotifyEvent OnBeforeCompressFiles;
+    TNotifyEvent OnBeforeSelfExtractingExe;
+    TNotifyEvent OnBeforeSetupArchive;
+    TNotifyEvent OnBeforeCopyInstaller;
+    TNotifyEvent OnBeforeReadArchiveInfo;
+    TCleanupEvent OnCleanup;
+    TlzhFileStatsEvent OnDiskCopyStatus;
+    TRebootWindowsEvent OnRebootWindows;
+    TUserAbortEvent OnBeforeTerminateApp;
+    TUserAbortEvent OnUserAbort;
+    TNotifyEvent OnShowBadInstall;
+    TNotifyEvent OnShowGoodInstall;
+    TNotifyEvent OnStartInstall;
+
+    // ---- properties ------------------------------------------------------------------
     TInstallInformation* Information() const { return FInformation.get(); }
     void SetInformation(TInstallInformation* value) { FInformation->Assign(value); }
     TLoginInformation* LoginInformation() const { return FLoginInformation.get(); }
     virtual void SetLoginInformation(TCustomLoginInformation* value);
+    TBuildInfo* BuildInfo() const { return FBuildInfo.get(); }
+    virtual void SetBuildInfo(TBuildInfo* value);
+    // Files the installer needs beside itself while it runs (full paths on the
+    // building machine); the clean-up deletes them beside the installer.
+    TStrings* PresetupFiles() const { return FPresetupFiles.get(); }
+    // Takes a copy of the lines that are not blank.
+    virtual void SetPresetupFiles(TStrings* value);
     TDistributeType DistributeType() const { return FDistributeType; }
     // Only while the form is designed or read.
     virtual void SetDistributeType(TDistributeType value);
     bool UseLoadingProgram() const { return FUseLoadingProgram; }
     virtual void SetUseLoadingProgram(bool value);
-
     void SetDestDirType(TPathSpecifiers value) override;
 
-    // The pending list of the installer's state key: component names (kind 0) whose
-    // FinishInstall runs after the restart, files (kind 1) deleted then.
+    // An install run or a finish run is under way.
+    bool Running() const { return FRunning; }
+    bool SelfExtract() const { return FSelfExtract; }
+    bool DebugMode() const { return FDebug; }
+    TForm* MainForm() const { return FMainForm; }
+    // The clean-up batch file of this run, started when the component is destroyed.
+    const String& CleanupBatchFile() const { return FCleanupBatchFile; }
+    bool CleanupPending() const { return FCleanupPending; }
+
+    // ---- the runs --------------------------------------------------------------------
+    // The install run.
+    void Install() override;
+    // The run after the restart: the pending work, then the success ending.
+    void FinishInstall() override;
+    void ReadArchiveInfo() override;
+    // The application's exception handler: the failure endings of the runs.
+    virtual void HandleException(TObject* sender, Exception& e);
+    // Asked by every Cancel button before it aborts: OnUserAbort may refuse.
+    virtual bool QueryUserAbort();
+    // Ends the program after OnBeforeTerminateApp, which may keep it running.
+    void TerminateApp();
+    virtual void ShowGoodInstall();
+    virtual void ShowBadInstall();
+
+    // ---- command line and directories ---------------------------------------------------
+    // Fills SourceDirectory from the command line.
+    virtual void GetSourceDirectory();
+    // The program the user started: the loading program, or the installer itself.
+    String GetSetupProgramPath();
+    // The directory of the installer's own file, without a trailing backslash.
+    String GetInstallerDir();
+    // The installer's own file.
+    virtual String InstallerFile() const;
+    // The program's arguments; item 0 is the program.
+    virtual std::vector<String> CommandLine() const;
+
+    // ---- installer state -------------------------------------------------------------------
+    // Finds (with Create, makes) this installer's state key; Key is empty when none.
+    virtual void RegisterInstaller(bool create, String& key);
+    // The pending list of the installer's state key: lines "name;kind".
     virtual void ClearUnfinished();
     virtual void AddUnfinished(const String& name, int kind);
-    // Lines "name;kind".
     virtual void ReadUnfinished(TStrings& list);
     int UnfinishedCount() const { return FUnfinishedCount; }
+    // Registers the finish run to start once after the restart.
+    virtual void RegisterRunOnce();
+    // The RunOnce value this run registered; empty when none.
+    const String& RunOnceValue() const { return FRunOnceValue; }
+    virtual void RebootWindows();
+    // Deletes the presetup files and writes the batch file that removes the
+    // temporary installer once it has ended: only for the copy that the loading
+    // program unpacked into its private directory.
+    virtual void Cleanup();
+    virtual void CleanupRegistry();
+
+    // ---- the other start kinds -----------------------------------------------------------
+    virtual void BuildFromCommandLine();
+    virtual void CopyToDisk(const String& drive);
+    virtual void SetSelfExtractOffset();
+    virtual void ReadRemoteFileList();
 
 protected:
     void Destroy() override;
     void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // The main form's OnActivate while the TInstall waits for its first activation.
+    void MainFormActivate(TObject* sender);
+    // Shows an error of a run the application's standard way.
+    virtual void ShowRunError(const Exception& e);
+
+    int ArgCount() const;
+    String Arg(int index) const;
+    // Arguments First to the last, joined by single blanks.
+    String ArgTail(int first) const;
 
 private:
+    bool FFirstActivationDone = false;
+    bool FArchiveInfoRead = false;
+    bool FSelfExtract = false;
+    String FCleanupBatchFile;
+    bool FDebug = false;
+    bool FRunning = false;
+    int FUnfinishedCount = 0;
+    TNotifyEvent FSavedActivate;
+    bool FActivateHooked = false;
+    bool FCleanupPending = false;
+    TForm* FMainForm = nullptr;
+    bool FExceptionHandlerSet = false;
+    String FRunOnceValue;
+
+    TOwned<TBuildInfo> FBuildInfo;
     TOwned<TInstallInformation> FInformation;
     TOwned<TLoginInformation> FLoginInformation;
+    TOwned<TStringList> FPresetupFiles;
     TDistributeType FDistributeType = dtTraditional;
     bool FUseLoadingProgram = true;
-    int FUnfinishedCount = 0;
 
     String UnfinishedKey() const;
     void SetStartInstallType();
+    TForm* FindMainForm();
+    void HookMainForm();
+    void UnhookMainForm();
+    bool DispatchStartKind();
+    void TakeSourceFromLoader(int nameArg, int firstSourceArg);
+    void ApplyLoaderArchive(const String& loaderArgument);
+    void FinishPendingWork(TStrings& list);
+    void FinishEntry(const String& line);
+    void FinishReplaceBatch(const String& fileName);
+    void RemoveUnfinished(const String& name);
+    void DeletePresetupFiles();
+    void RemoveOwnRunOnce();
+    std::vector<String> KeptDirectories();
+    void RunUserAbortEnding();
+    void RunFailureEnding(const Exception& e);
+    void TerminateApplication();
 };
 
 class TInstall : public TCustomInstall {

@@ -93,6 +93,8 @@ int PercentDone(int64_t part, int64_t whole) {
     return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
 }
 
+bool RunCancelled() { return (GlobalCompressor && GlobalCompressor->Abort) || GlobalFTPCancel; }
+
 TDistributeType GetDistributeType() {
     return GlobalInstall ? GlobalInstall->DistributeType() : dtTraditionalNet;
 }
@@ -106,6 +108,8 @@ bool FindComponentSetDirectory(bool raiseOnFailure, String& dir) {
         SplitToStrings(searchPath, ';', &entries);
         for (int i = 0; i < entries.Count(); ++i) {
             String entry = entries[i];
+            // A blank entry names no directory: it would look in the current one.
+            if (Trim(entry).empty()) continue;
             if (FileExists(AddBackslash(entry) + "N32V30.TXT")) {
                 dir = RemoveBackslash(entry);
                 return true;

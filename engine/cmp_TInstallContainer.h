@@ -327,6 +327,10 @@ extern TNrvnCompress* GlobalCompressor;
 // The one TInstall, nil when there is none.
 extern TCustomInstall* GlobalInstall;
 
+// The user cancelled the run: a Cancel sets the global compressor's abort flag, and the
+// FTP client's own flag stops a transfer; either one ends the run.
+bool RunCancelled();
+
 // DistributeType of the TInstall; dtTraditionalNet when there is none.
 TDistributeType GetDistributeType();
 // The directory of the installation component set on the development system.

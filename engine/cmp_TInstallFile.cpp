@@ -319,7 +319,7 @@ void TCustomInstallFile::SendToContainer(int code, TObject* po) {
 
 void TCustomInstallFile::CheckRunCancelled() const {
     // A Cancel shown while no file was being extracted still ends the run.
-    if (GlobalCompressor && GlobalCompressor->Abort) throw EKRUserAbort();
+    if (RunCancelled()) throw EKRUserAbort();
 }
 
 void TCustomInstallFile::RaiseUserAbort() { throw EKRUserAbort(); }
@@ -422,7 +422,7 @@ void TCustomInstallFile::ExtractMember(TNrvnCompress& compressor) {
         compressor.FilesToProcess()->Add(SourcePath());
         FMemberFinished = false;
         compressor.Extract();
-        if (compressor.Abort || GlobalCompressor->Abort) throw EKRUserAbort();
+        if (compressor.Abort || RunCancelled()) throw EKRUserAbort();
         // A handler's silent abort stopped the member: the file stays uninstalled.
         if (!FMemberFinished || !FileExists(newPath)) Abort();
         PutNewFileInPlace(newPath);
@@ -489,13 +489,29 @@ void TCustomInstallFile::ScheduleReplacement(const String& newPath, const String
     WriteReplaceBatch(shortNew, shortOld);
 }
 
+bool TCustomInstallFile::RegisterReplaceBatch(const String& command, String& valueName) {
+    return AddRunOnce("NorvaneBatFile", command, true, valueName);
+}
+
+// The RunOnce value is written before the pending entry: when either cannot be
+// written, the other is taken back and the batch file deleted, as nothing would ever
+// run or remove it.
 void TCustomInstallFile::WriteReplaceBatch(const String& shortNew, const String& shortOld) {
     String batch = ::WriteReplaceBatch(shortNew, shortOld);
-    GlobalInstall->AddUnfinished(batch, 1);
     String command = batch.find(' ') == String::npos ? batch : "\"" + batch + "\"";
-    if (!AddRunOnce("NorvaneBatFile", command, true))
+    String valueName;
+    if (!RegisterReplaceBatch(command, valueName)) {
+        DeleteFile(batch);
         throw IECustomInstallFile(
             "%s cannot register a routine in the register to move the files after the computer is reboot", {Name()});
+    }
+    try {
+        GlobalInstall->AddUnfinished(batch, 1);
+    } catch (...) {
+        DeleteRunOnce(valueName);
+        DeleteFile(batch);
+        throw;
+    }
 }
 
 // ---- after-install steps and registrations -------------------------------------------------------

@@ -121,6 +121,9 @@ protected:
 
     // Asks the system to move NewPath over OldPath at the next restart.
     virtual bool ScheduleDelayedMove(const String& newPath, const String& oldPath);
+    // Has Windows run a replacement batch file once at the next logon; ValueName is
+    // the RunOnce value written. False when it cannot be registered.
+    virtual bool RegisterReplaceBatch(const String& command, String& valueName);
 
 private:
     bool FActiveX = false;

@@ -13,11 +13,14 @@ void TInstallInformation::Assign(TPersistent* source) {
     Version = other->Version;
 }
 
+// Always written: the fields start with texts of their own, so an emptied one must be
+// stored as '' to read back empty.
 void TInstallInformation::Publish(TPropertyTable& table) {
     TPublisher<TInstallInformation> p(table);
-    p.Str("CompanyName", &TInstallInformation::CompanyName, &TInstallInformation::CompanyName);
-    p.Str("ProductName", &TInstallInformation::ProductName, &TInstallInformation::ProductName);
-    p.Str("Version", &TInstallInformation::Version, &TInstallInformation::Version);
+    const auto always = [](TObject&) { return true; };
+    p.Str("CompanyName", &TInstallInformation::CompanyName, &TInstallInformation::CompanyName).Stored = always;
+    p.Str("ProductName", &TInstallInformation::ProductName, &TInstallInformation::ProductName).Stored = always;
+    p.Str("Version", &TInstallInformation::Version, &TInstallInformation::Version).Stored = always;
 }
 
 // The unit keeps no globals; its start-up has nothing of its own to do.

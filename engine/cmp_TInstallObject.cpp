@@ -15,13 +15,16 @@ void TInstallObject::Create(TComponent* owner) {
     inherited::Create(owner);
     FContainer = nullptr;
     ContainerAssigned = false;
-    // A component dropped on a form that holds a TInstall starts inside it.
+    // A component dropped on a form that holds a TInstall starts inside it. The
+    // fields are written directly: the setters of install files check their
+    // properties, which assigns the container, and Loaded must still see that no
+    // Container was read.
     if (IsDesigning() && GlobalInstall) {
         AttachedAtCreation = true;
         GlobalInstall->AddHelper(this);
         FContainer = GlobalInstall;
-        SetDestDirType(ddContainerDestDir);
-        SetDestDir(String());
+        FDestDirType = ddContainerDestDir;
+        FDestDir.clear();
     }
     AllowedDestDirTypes.Include(ddContainerDestDir).Include(ddMainInstallDir);
 }

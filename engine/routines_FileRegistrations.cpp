@@ -153,11 +153,13 @@ void RegisterActiveXServerFile(const String& path, const String& componentName) 
     std::vector<char> commandLine(command.begin(), command.end());
     commandLine.push_back('\0');
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+                        &process)) {
+        int error = ErrorNumber();
         throw IECustomInstallFile(
             "Could not register the ActiveX component, %s, because the WinExec(%s,SW_HIDE) function returned a value "
             "< 32. The file component is %s. The following value is the value of the GetLastError function: %d",
-            {path, command, componentName, ErrorNumber()});
+            {path, path, componentName, error});
+    }
     THandle processHandle(process.hProcess);
     THandle threadHandle(process.hThread);
     DWORD waited = WaitForSingleObject(process.hProcess, ServerTimeoutMs);

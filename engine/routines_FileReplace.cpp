@@ -3,6 +3,7 @@
 #include "TIniFile.h"
 #include "TStrings.h"
 #include "routines_API.h"
+#include "routines_BatchFiles.h"
 #include "routines_Strings.h"
 
 String FindTemporaryName(const String& dir, const String& name) {
@@ -44,9 +45,13 @@ bool AddDelayedMove(const String& newPath, const String& oldPath) {
 String WriteReplaceBatch(const String& shortNew, const String& shortOld) {
     // Made exclusively, so that no file of someone else's is ever written over.
     String batch = CreateTempFileWithExt(".bat");
+    // Both steps wait for the new file: run a second time, by the restart and by the
+    // run that finishes the installation in either order, the batch file changes
+    // nothing more.
+    String oldPath = BatchPath(shortOld), newPath = BatchPath(shortNew);
     TStringList lines;
-    lines.Add("erase \"" + shortOld + "\"");
-    lines.Add("move \"" + shortNew + "\" \"" + shortOld + "\"");
+    lines.Add("if exist " + newPath + " erase " + oldPath);
+    lines.Add("if exist " + newPath + " move " + newPath + " " + oldPath);
     lines.SaveToFile(batch);
     return batch;
 }

@@ -28,5 +28,6 @@ void AddWinInitRename(const String& shortOld, const String& shortNew);
 bool AddDelayedMove(const String& newPath, const String& oldPath);
 
 // Writes a new batch file in the temporary directory that erases ShortOld and moves
-// ShortNew in its place, the paths quoted; returns its full name.
+// ShortNew in its place, the paths quoted, both steps only while ShortNew exists, so
+// that running it again does no harm; returns its full name.
 String WriteReplaceBatch(const String& shortNew, const String& shortOld);

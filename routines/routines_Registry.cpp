@@ -112,15 +112,32 @@ void DeleteKeyTree(TRootKeyType rootType, const String& key) {
 }
 
 bool AddRunOnce(const String& name, const String& command, bool makeUnique) {
+    String valueName;
+    return AddRunOnce(name, command, makeUnique, valueName);
+}
+
+bool AddRunOnce(const String& name, const String& command, bool makeUnique, String& valueName) {
+    valueName.clear();
     TRegistry registry;
     SetRootKeyByType(&registry, rkLocalMachine);
     if (!registry.OpenKey(RunOnceKey, true)) return false;
+    String written = makeUnique ? FreeValueName(registry, name) : name;
     try {
-        registry.WriteString(makeUnique ? FreeValueName(registry, name) : name, command);
+        registry.WriteString(written, command);
     } catch (const ERegistryException&) {
         return false;
     }
     // Flushed now: the entry must survive a reboot that follows at once.
+    registry.SetLazyWrite(false);
+    registry.CloseKey();
+    valueName = written;
+    return true;
+}
+
+bool DeleteRunOnce(const String& name) {
+    TRegistry registry;
+    SetRootKeyByType(&registry, rkLocalMachine);
+    if (!registry.OpenKey(RunOnceKey, false) || !registry.DeleteValue(name)) return false;
     registry.SetLazyWrite(false);
     registry.CloseKey();
     return true;

@@ -35,6 +35,11 @@ inline constexpr const char RunOnceKey[] = "\\Software\\Microsoft\\Windows\\Curr
 // or with MakeUnique as the first of Name, Name1, Name2, ... not taken yet. False when
 // the key cannot be opened or the value cannot be written.
 bool AddRunOnce(const String& name, const String& command, bool makeUnique);
+// The same, giving the name of the value written in ValueName (empty on failure).
+bool AddRunOnce(const String& name, const String& command, bool makeUnique, String& valueName);
+// Removes the RunOnce value Name under HKEY_LOCAL_MACHINE, flushed at once; false when
+// there is no such value or it cannot be removed.
+bool DeleteRunOnce(const String& name);
 
 void routines_Registry_Initialize();
 void routines_Registry_Finalize();

@@ -3,13 +3,13 @@
 // is read anew by every call.
 #pragma once
 
-#include "Exception.h"
+#include "routines_Exceptions.h"
 
 class TInstallObject;
 
 // The expansion's own errors: messages translated, not formatted.
-DECLARE_EXCEPTION(EKRCannotExpandContainerDirMV, Exception);
-DECLARE_EXCEPTION(EKRCannotExpandInstallDirMV, Exception);
+DECLARE_EXCEPTION(EKRCannotExpandContainerDirMV, EKR);
+DECLARE_EXCEPTION(EKRCannotExpandInstallDirMV, EKR);
 
 // Per-user folders (HKEY_CURRENT_USER Shell Folders) and machine folders
 // (HKEY_LOCAL_MACHINE CurrentVersion), each with a default when the value is missing.

@@ -75,11 +75,17 @@ String MakeValidFileName(const String& s) {
 }
 
 String CommandLineTail(int first) {
+    std::vector<String> args;
+    for (int i = 0; i <= ParamCount(); ++i) args.push_back(ParamStr(i));
+    return ArgumentTail(args, first);
+}
+
+String ArgumentTail(const std::vector<String>& args, int first) {
     String result;
-    int count = ParamCount();
-    for (int i = first; i <= count; ++i) {
-        if (i > first) result += ' ';
-        result += ParamStr(i);
+    const int start = std::max(first, 0);
+    for (int i = start; i < static_cast<int>(args.size()); ++i) {
+        if (i > start) result += ' ';
+        result += args[i];
     }
     return result;
 }

@@ -33,6 +33,8 @@ String MakeValidFileName(const String& s);
 // The program's arguments from number First to the last, joined by single blanks as
 // the command-line parser split them; empty when First is beyond the last.
 String CommandLineTail(int first);
+// The same rule for a list of arguments in which item 0 is the program.
+String ArgumentTail(const std::vector<String>& args, int first);
 
 void routines_Strings_Initialize();
 void routines_Strings_Finalize();

@@ -56,3 +56,20 @@ set_tests_properties(standins_drive_map PROPERTIES FIXTURES_SETUP standins_drive
 set_tests_properties(standins_drive_unmap PROPERTIES FIXTURES_CLEANUP standins_drive)
 set_property(TEST standins APPEND PROPERTY FIXTURES_REQUIRED standins_drive)
 set_property(TEST standins APPEND PROPERTY ENVIRONMENT "STANDINS_DRIVE=S:")
+# The end-to-end installation runs: a test installer whose form holds a file group
+# and a probe component of the tests' own.
+add_installer(e2e_installer FORM e2e/fixtures/Installation.dfm)
+target_sources(e2e_installer PRIVATE e2e/fixtures/TE2EProbe.cpp e2e/fixtures/E2EUnits.cpp)
+target_link_libraries(test_e2e PRIVATE archive routines)
+add_dependencies(test_e2e e2e_installer engine_fixtures)
+set(E2E_ENVIRONMENT "E2E_INSTALLER_EXE=$<TARGET_FILE:e2e_installer>" "HOLDER_EXE=$<TARGET_FILE:engine_holder>")
+set_property(TEST e2e APPEND PROPERTY ENVIRONMENT ${E2E_ENVIRONMENT})
+foreach(variant IN ITEMS "nt;nt40;PrivatePrefix.*" "win95;win95;PrivatePrefix.AFileInUse*")
+  list(GET variant 0 name)
+  list(GET variant 1 version)
+  list(GET variant 2 filter)
+  add_test(NAME e2e_restart_${name}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh ${version} ${filter} $<TARGET_FILE:test_e2e>)
+  set_tests_properties(e2e_restart_${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};${E2E_ENVIRONMENT}")
+endforeach()

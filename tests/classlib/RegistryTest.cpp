@@ -104,6 +104,22 @@ TEST_F(Registry, CreateVersusNoCreate) {
     EXPECT_EQ(reg.CurrentPath(), Base + "\\Made\\Deeper");
 }
 
+// The registry calls return their error rather than setting it: OpenKey hands on
+// the real code, also when a key cannot be made.
+TEST_F(Registry, AKeyThatCannotBeMadeLeavesTheRegistrysErrorCode) {
+    HKEY parent;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Base.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &parent, &disposition),
+              ERROR_SUCCESS);
+    RegCloseKey(parent);
+    TRegistry reg;
+    SetLastError(0);
+    EXPECT_FALSE(reg.OpenKey(Abs + "\\Lasting", true));  // a volatile key holds no lasting ones
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CHILD_MUST_BE_VOLATILE));
+    EXPECT_EQ(reg.CurrentKey(), nullptr);
+}
+
 TEST_F(Registry, AbsoluteVersusRelativeOpenKey) {
     ASSERT_TRUE(TOwned<TRegistry>(new TRegistry)->CreateKey(Abs + "\\Child\\Grand"));
     ASSERT_TRUE(RawKeyExists(Base + "\\Child\\Grand"));

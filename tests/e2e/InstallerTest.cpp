@@ -1,22 +1,10 @@
 #include "Automation.h"
+#include "E2ESupport.h"
 #include "TChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
-
-// A program of the build, named by the test's environment as a Unix path; Wine sees
-// the Unix root as drive Z:.
-String BuildProgram(const char* variable) {
-    const char* path = std::getenv(variable);
-    if (!path || !*path) return String();
-    String windows = path;
-    for (char& c : windows)
-        if (c == '/') c = '\\';
-    return windows.size() > 1 && windows[1] == ':' ? windows : "Z:" + windows;
-}
 
 const char* const MainCaption = "Estimate Ledger V1.1 Installation";
 

@@ -430,6 +430,44 @@ TEST_F(Containers, FindComponentSetDirectoryTakesTheFirstEntryHoldingTheMarker) 
     }
 }
 
+// Makes Dir the process's current directory while it lives.
+class TCurrentDirectory {
+public:
+    explicit TCurrentDirectory(const String& dir) {
+        char buffer[MAX_PATH];
+        DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
+        if (n == 0 || n >= sizeof buffer) RaiseLastWin32Error("GetCurrentDirectory");
+        FPrevious.assign(buffer, n);
+        if (!SetCurrentDirectoryA(dir.c_str())) RaiseLastWin32Error("SetCurrentDirectory " + dir);
+    }
+    ~TCurrentDirectory() { SetCurrentDirectoryA(FPrevious.c_str()); }
+    TCurrentDirectory(const TCurrentDirectory&) = delete;
+    TCurrentDirectory& operator=(const TCurrentDirectory&) = delete;
+
+private:
+    String FPrevious;
+};
+
+TEST_F(Containers, FindComponentSetDirectorySkipsBlankEntries) {
+    const char* const library = "Software\\Borland\\C++Builder\\1.0\\Library";
+    TTempDir current("cwd"), marked("marked");
+    WriteTextFile(current.File("N32V30.TXT"), "");
+    TCurrentDirectory inCurrent(current.Path());
+    TPrivateRegistryRoot user(HKEY_CURRENT_USER);
+    for (const char* searchPath : {";;", ";", " ; ", "\t;  "}) {
+        user.Put(library, "SearchPath", searchPath);
+        String dir = "stale";
+        EXPECT_FALSE(FindComponentSetDirectory(false, dir)) << searchPath;
+        EXPECT_EQ(dir, "") << searchPath;
+        EXPECT_THROW(FindComponentSetDirectory(true, dir), IEbdeCannotFindNorvanePath) << searchPath;
+    }
+    WriteTextFile(marked.File("N32V30.TXT"), "");
+    user.Put(library, "SearchPath", ";  ;" + marked.Path());
+    String dir;
+    EXPECT_TRUE(FindComponentSetDirectory(false, dir));
+    EXPECT_EQ(dir, marked.Path());
+}
+
 TEST_F(Containers, AProductNameThatNamesNoKeyOfItsOwnIsRefusedBeforeAnythingIsInstalled) {
     auto* install = MakeInstall();
     auto* helper = Helper("H", rtInstallFile, -1, install);

@@ -10,7 +10,7 @@
 
 IMPLEMENT_COMPONENT(TRecordingDialog, TInstallObject, &TRecordingDialog::Publish)
 IMPLEMENT_COMPONENT(TTestLocation, TNetInstallLocation, nullptr)
-IMPLEMENT_COMPONENT(TTestRoot, TComponent, nullptr)
+IMPLEMENT_COMPONENT(TTestRoot, TDataModule, nullptr)
 IMPLEMENT_COMPONENT(TTestFileGroup, TInstallFileGroup, nullptr)
 
 String EngineFixture(const String& fileName) {

@@ -3,6 +3,7 @@
 // writes its downloads locally, and registry helpers.
 #pragma once
 
+#include "TDataModule.h"
 #include "TestSupport.h"
 #include "cmp_GrabCall.h"
 #include "cmp_TFileContainer.h"
@@ -50,9 +51,10 @@ public:
     void GetFile(const String& remoteName, const String& localName) override;
 };
 
-// The root component a test's installation components belong to.
-class TTestRoot : public TComponent {
-    DECLARE_CLASS(TTestRoot, TComponent)
+// The root component a test's installation components belong to: a data module, as
+// a TInstall's owner must be a form or a data module.
+class TTestRoot : public TDataModule {
+    DECLARE_CLASS(TTestRoot, TDataModule)
 public:
     std::vector<String> Events;
     void Create(TComponent* owner) override;

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 #include "TReader.h"
+#include "TWriter.h"
 
 namespace {
 
@@ -91,6 +92,37 @@ TEST_F(InstallationForm, ReadsLinksAndProcessesInTheStoredOrder) {
     EXPECT_EQ(codes, (std::vector<int>{ccBeforeProcess, ccProcessStart, ccContainerInstallStart, ccReplacing,
                                        ccReplacing, ccStepDone, ccAfterProcess}));
     EXPECT_EQ(outer->State(), fcsNone);
+}
+
+// The product information is written whatever it holds, so that an emptied text does
+// not read back as the text a new TInstall starts with.
+TEST_F(InstallationForm, ProductInformationIsAlwaysWrittenAndReadBackAsItWas) {
+    struct Case {
+        String Company, Product, Version;
+    };
+    const Case cases[] = {{"", "", ""}, {"Default Company Name", "Default Product Name", "1.0"}, {"Maker", "", "2.5"}};
+    Root->SetDesigning(true);  // as the designer writes and reads it: the TInstall does not start a run
+    for (const Case& c : cases) {
+        auto* install = MakeInstall();
+        install->Information()->CompanyName = c.Company;
+        install->Information()->ProductName = c.Product;
+        install->Information()->Version = c.Version;
+        String text = WriteComponentText(Root);
+        EXPECT_NE(text.find("Information.CompanyName = " + FormStringLiteral(c.Company) + "\r\n"), String::npos)
+            << text;
+        EXPECT_NE(text.find("Information.ProductName = " + FormStringLiteral(c.Product) + "\r\n"), String::npos)
+            << text;
+        EXPECT_NE(text.find("Information.Version = " + FormStringLiteral(c.Version) + "\r\n"), String::npos)
+            << text;
+        install->Free();
+        ReadComponentText(Root, text);
+        auto* read = static_cast<TInstall*>(Root->FindComponent("Install1"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Information()->CompanyName, c.Company);
+        EXPECT_EQ(read->Information()->ProductName, c.Product);
+        EXPECT_EQ(read->Information()->Version, c.Version);
+        read->Free();
+    }
 }
 
 }  // namespace

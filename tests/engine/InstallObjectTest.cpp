@@ -20,6 +20,8 @@ TEST_F(InstallObjects, ComponentsDroppedInTheDesignerStartInsideTheInstall) {
         EXPECT_EQ(c->DestDirType(), ddContainerDestDir);
         EXPECT_EQ(c->DestDir(), "");
         EXPECT_EQ(c->ArchiveFileType(), ddContainerArchiveFile);
+        EXPECT_TRUE(c->AttachedAtCreation);
+        EXPECT_FALSE(c->ContainerAssigned);  // no Container was assigned: the attachment is undone when read
     }
     EXPECT_EQ(g1->GroupName, "Group #1");
     EXPECT_EQ(g2->GroupName, "Group #2");
@@ -55,6 +57,32 @@ TEST_F(InstallObjects, ReadInTheDesignerWithoutAStoredContainerTheComponentIsDet
     EXPECT_EQ(unstored->GroupName, "Kept");
     EXPECT_FALSE(unstored->AttachedAtCreation);
     EXPECT_EQ(install->HelperCount(), 1);
+}
+
+TEST_F(InstallObjects, AnInstallFileReadWithoutAStoredContainerIsDetachedToo) {
+    Root->SetDesigning(true);
+    ReadComponentText(Root,
+                      "object Root: TTestRoot\n"
+                      "  object Install1: TInstall\n"
+                      "  end\n"
+                      "  object Stored: TInstallFile\n"
+                      "    Container = Install1\n"
+                      "    FileName = 'STORED.TXT'\n"
+                      "  end\n"
+                      "  object Unstored: TInstallFile\n"
+                      "    FileName = 'UNSTORED.TXT'\n"
+                      "  end\n"
+                      "end\n");
+    auto* install = static_cast<TInstall*>(Root->FindComponent("Install1"));
+    auto* stored = static_cast<TInstallFile*>(Root->FindComponent("Stored"));
+    auto* unstored = static_cast<TInstallFile*>(Root->FindComponent("Unstored"));
+    ASSERT_TRUE(install && stored && unstored);
+    EXPECT_EQ(stored->Container(), install);
+    EXPECT_EQ(unstored->Container(), nullptr);
+    EXPECT_FALSE(unstored->AttachedAtCreation);
+    EXPECT_EQ(unstored->FileName(), "UNSTORED.TXT");
+    ASSERT_EQ(install->HelperCount(), 1);
+    EXPECT_EQ(install->GetHelper(0), stored);
 }
 
 TEST_F(InstallObjects, SettingAndClearingTheContainerResetsTheAnchors) {
@@ -183,6 +211,7 @@ protected:
     void TearDown() override {
         DeleteRegTree(HKEY_LOCAL_MACHINE, StateKey);
         GlobalFTPCancel = false;
+        GlobalCompressor->Abort = false;
         TEngineTest::TearDown();
     }
     String LocalOf(size_t request) const {
@@ -226,12 +255,24 @@ TEST_F(Downloads, ARecordedDownloadIsNotFetchedAgain) {
 TEST_F(Downloads, ACompleteDownloadIsRecordedUnderTheReservedName) {
     GlobalInstallKey = StateKey;
     std::vector<int32_t> totals;
-    Group->OnDataReceived = [&](TObject*, const String&, int32_t, int32_t total, int32_t) { totals.push_back(total); };
+    bool reserved = false;
+    Group->OnDataReceived = [&](TObject*, const String&, int32_t, int32_t total, int32_t) {
+        if (totals.empty()) reserved = FileExists(Group->LocalFile) && ReadTextFile(Group->LocalFile).empty();
+        totals.push_back(total);
+    };
     Group->Download();
     ASSERT_EQ(Location->Requests.size(), 1u);
     EXPECT_EQ(Location->Requests[0].rfind("Group.1 -> ", 0), 0u);
     String local = LocalOf(0);
-    EXPECT_EQ(UpperCase(ExtractFileExt(local)), ".TMP");  // the name that was reserved
+    // The file was made empty before the transfer, in the temporary directory, as the
+    // first volume of an archive.
+    EXPECT_TRUE(reserved);
+    EXPECT_EQ(ExtractFileExt(local), ".1");
+    EXPECT_EQ(LowerCase(ExtractFileName(local)).rfind("bat", 0), 0u);
+    char temp[MAX_PATH];
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    ASSERT_TRUE(length > 0 && length < sizeof temp);
+    EXPECT_TRUE(SameText(IncludeTrailingBackslash(ExtractFileDir(local)), IncludeTrailingBackslash(String(temp, length))));
     EXPECT_EQ(Group->LocalFile, local);
     EXPECT_EQ(ReadTextFile(local), Location->Content);
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, StateKey + "\\Group", "LocalFile"), local);
@@ -253,6 +294,55 @@ TEST_F(Downloads, AFailedOrCancelledDownloadLeavesNothingBehind) {
     EXPECT_FALSE(FileExists(LocalOf(1)));
     EXPECT_EQ(Group->LocalFile, "");
     EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, StateKey + "\\Group", "LocalFile"));
+}
+
+TEST_F(Downloads, EitherCancelFlagEndsTheDownloadAndLeavesNothingBehind) {
+    GlobalInstallKey = StateKey;
+    struct Case {
+        const char* Label;
+        TTestLocation::TMode Mode;
+        std::function<void()> DuringTransfer;
+    };
+    const Case cases[] = {
+        {"Cancel while receiving", TTestLocation::tmComplete, [] { GlobalCompressor->Abort = true; }},
+        {"Cancel that broke the transfer", TTestLocation::tmComplete,
+         [] {
+             GlobalCompressor->Abort = true;
+             throw EInOutError("the connection was closed");
+         }},
+        {"the FTP client stopped", TTestLocation::tmCancelMidway, nullptr},
+        {"the FTP client stopped with an error", TTestLocation::tmComplete,
+         [] {
+             GlobalFTPCancel = true;
+             throw EInOutError("the connection was closed");
+         }},
+    };
+    for (const Case& c : cases) {
+        GlobalCompressor->Abort = false;
+        GlobalFTPCancel = false;
+        Location->Requests.clear();
+        Location->Mode = c.Mode;
+        Group->OnDataReceived.Clear();
+        if (c.DuringTransfer)
+            Group->OnDataReceived = [&](TObject*, const String&, int32_t, int32_t, int32_t) { c.DuringTransfer(); };
+        EXPECT_THROW(Group->Download(), EKRUserAbort) << c.Label;
+        ASSERT_EQ(Location->Requests.size(), 1u) << c.Label;
+        EXPECT_FALSE(FileExists(LocalOf(0))) << c.Label;
+        EXPECT_EQ(Group->LocalFile, "") << c.Label;
+        EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, StateKey + "\\Group", "LocalFile")) << c.Label;
+        EXPECT_FALSE(Location->DownloadProgress.Assigned()) << c.Label;
+    }
+}
+
+TEST_F(Downloads, EitherFlagMeansTheRunWasCancelled) {
+    const struct {
+        bool Compressor, FTP, Cancelled;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        GlobalCompressor->Abort = c.Compressor;
+        GlobalFTPCancel = c.FTP;
+        EXPECT_EQ(RunCancelled(), c.Cancelled) << c.Compressor << c.FTP;
+    }
 }
 
 TEST_F(Downloads, LoginInformationMustBeFilledIn) {

@@ -197,6 +197,44 @@ TEST_F(ActiveXRegistration, FailedRegistrationsAreErrors) {
     }
 }
 
+// What starting Path fails with; 0 when it starts.
+int StartError(const String& path) {
+    String command = "\"" + path + "\" /REGSERVER";
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return 0;
+    }
+    return static_cast<int>(GetLastError());
+}
+
+TEST_F(ActiveXRegistration, AServerThatCannotBeStartedIsNamedByItsPath) {
+    Source("SRVBAD.EXE", "not a program");
+    String path = Folder + "\\SRVBAD.EXE";
+    CopyFileA(SourceDir->File("SRVBAD.EXE").c_str(), path.c_str(), FALSE);
+    auto* file = File("SRVBAD.EXE");
+    file->SetActiveX(true);
+    file->SetFileType(iftNormal);
+    file->SetDestDirType(ddContainerDestDir);
+    int error = StartError(path);
+    ASSERT_NE(error, 0);
+    try {
+        file->RegisterActiveX();
+        ADD_FAILURE();
+    } catch (const IECustomInstallFile& e) {
+        EXPECT_EQ(e.Message(), "Could not register the ActiveX component, " + path + ", because the WinExec(" + path +
+                                   ",SW_HIDE) function returned a value < 32. The file component is F_SRVBAD_EXE. "
+                                   "The following value is the value of the GetLastError function: " +
+                                   IntToStr(error));
+    }
+}
+
 TEST_F(ActiveXRegistration, AnInstalledServerIsRegisteredAndASkippedOneIsNot) {
     SourceFixture("selfreg_ok.dll", "SROK.DLL");
     SourceFixture("selfreg_ok.dll", "SRKEEP.DLL");

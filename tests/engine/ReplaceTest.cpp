@@ -125,7 +125,8 @@ TEST_F(FilesInUse, RefusedDelayedMovesGoThroughBatchFilesRunOnce) {
         String old = DestDir->File(String(n) + ".DLL");
         String waiting = DestDir->File(String(n) + ".1");
         String shortOld = GetShortPath(old), shortNew = GetShortPath(waiting);
-        String expected = "erase \"" + shortOld + "\"\r\nmove \"" + shortNew + "\" \"" + shortOld + "\"\r\n";
+        String expected = "if exist \"" + shortNew + "\" erase \"" + shortOld + "\"\r\nif exist \"" + shortNew +
+                          "\" move \"" + shortNew + "\" \"" + shortOld + "\"\r\n";
         bool found = false;
         for (const String& batch : batches) {
             EXPECT_EQ(UpperCase(ExtractFileExt(batch)), ".BAT");

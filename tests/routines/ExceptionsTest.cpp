@@ -1,5 +1,6 @@
 #include "routines_ComponentErrors.h"
 #include "routines_Exceptions.h"
+#include "routines_ShellFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ TEST(Exceptions, HandlersCatchTheirOwnBranchOnly) {
     EXPECT_TRUE(Catches<Base>(ENrvnFTPCode("x", 550)));
     EXPECT_TRUE(Catches<Base>(ENrvnSocketLogin(10061)));
     EXPECT_FALSE(Catches<Base>(EKRUserAbort()));
+    EXPECT_FALSE(Catches<Base>(EKRCannotExpandContainerDirMV("x")));
+    EXPECT_FALSE(Catches<Base>(EKRCannotExpandInstallDirMV("x")));
 
     EXPECT_FALSE(Catches<ENrvnFTP>(ENrvnFTPCode("x", 550)));
     EXPECT_FALSE(Catches<ENrvnFTPLogin>(ENrvnFTPLogin_UserName("x")));
@@ -35,6 +38,9 @@ TEST(Exceptions, HandlersCatchTheirOwnBranchOnly) {
     EXPECT_TRUE(Catches<IEInstallBDE>(IEbdeCannotFindNorvanePath("x")));
     EXPECT_TRUE(Catches<ENrvnCompress>(EncDiskFull("x")));
     EXPECT_TRUE(Catches<EKR>(EKRUserAbort()));
+    EXPECT_TRUE(Catches<EKR>(EKRCannotExpandContainerDirMV("x")));
+    EXPECT_TRUE(Catches<EKR>(EKRCannotExpandInstallDirMV("x")));
+    EXPECT_FALSE(Catches<EKRUserAbort>(EKRCannotExpandInstallDirMV("x")));
 }
 
 TEST(Exceptions, FieldsAndFixedTexts) {

@@ -1,0 +1,5 @@
+#include "FormUnits.h"
+
+void StartFormUnits() {}
+
+void StopFormUnits() {}

@@ -1,0 +1,3 @@
+#include "TDataModule.h"
+
+IMPLEMENT_COMPONENT(TDataModule, TComponent, nullptr)
