@@ -78,11 +78,13 @@ void TFileContainer::ClearFiles() { FreeComps(TCustomInstallFile::StaticClass())
 
 String TFileContainer::GetLocalArchive() {
     String path;
-    if (!ReadLocalFile(path))
-        throw IEFileContainer(
-            "%s has not yet downloaded the archive file and therefore cannot retrieve the path of the archive file",
-            {Name()});
-    return path;
+    if (ReadLocalFile(path)) return path;
+    // Without a record (none is kept while there is no state key) the archive this
+    // run downloaded is still the one to read.
+    if (!Trim(LocalFile).empty() && FileExists(LocalFile)) return LocalFile;
+    throw IEFileContainer(
+        "%s has not yet downloaded the archive file and therefore cannot retrieve the path of the archive file",
+        {Name()});
 }
 
 bool TFileContainer::NeedsDownload() {
@@ -271,7 +273,7 @@ void TFileContainer::Process() {
         },
         [&] {
             cursor.reset();
-            bool wasAborted = GlobalCompressor && GlobalCompressor->Abort;
+            bool wasAborted = RunCancelled();
             TryFinally(
                 [&] {
                     SendComponentCall(this, ccStepDone, nullptr);

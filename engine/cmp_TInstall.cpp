@@ -411,8 +411,8 @@ void TCustomInstall::ClearUnfinished() { DeleteKeyTree(rkLocalMachine, Unfinishe
 
 void TCustomInstall::AddUnfinished(const String& name, int kind) {
     String key = UnfinishedKey();
-    ++FUnfinishedCount;
     WriteRegString(rkLocalMachine, key, name, IntToStr(kind));
+    ++FUnfinishedCount;  // only what is really pending counts
 }
 
 void TCustomInstall::ReadUnfinished(TStrings& list) {

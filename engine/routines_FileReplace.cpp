@@ -15,16 +15,7 @@ String FindTemporaryName(const String& dir, const String& name) {
 }
 
 TReplaceResult ReplaceExistingFile(const String& newPath, const String& oldPath, unsigned& errorCode) {
-    errorCode = 0;
-    if (MoveFileExA(newPath.c_str(), oldPath.c_str(), MOVEFILE_REPLACE_EXISTING)) return rrReplaced;
-    errorCode = GetLastError();
-    if (errorCode == ERROR_CALL_NOT_IMPLEMENTED) {
-        // Windows 95 has no MoveFileEx: the old file must go first.
-        if (FileExists(oldPath) && !DeleteFileA(oldPath.c_str())) return rrInUse;
-        if (MoveFileA(newPath.c_str(), oldPath.c_str())) return rrReplaced;
-        errorCode = GetLastError();
-        return rrFailed;
-    }
+    if (ReplaceFileByMove(newPath, oldPath, errorCode)) return rrReplaced;
     return FileExists(oldPath) ? rrInUse : rrFailed;
 }
 
@@ -52,6 +43,11 @@ String WriteReplaceBatch(const String& shortNew, const String& shortOld) {
     TStringList lines;
     lines.Add("if exist " + newPath + " erase " + oldPath);
     lines.Add("if exist " + newPath + " move " + newPath + " " + oldPath);
-    lines.SaveToFile(batch);
+    try {
+        lines.SaveToFile(batch);
+    } catch (...) {
+        DeleteFileA(batch.c_str());
+        throw;
+    }
     return batch;
 }

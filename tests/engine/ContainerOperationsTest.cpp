@@ -140,6 +140,12 @@ TEST_F(ContainerOperations, SizesDownloadsAndMissingFiles) {
                   "Group has not yet downloaded the archive file and therefore cannot retrieve the path of the "
                   "archive file");
     }
+    // Downloaded in this run but without a record (no state key): the file itself counts.
+    Group->LocalFile = SourceDir->File("b.txt");
+    EXPECT_EQ(Group->GetLocalArchive(), SourceDir->File("b.txt"));
+    Group->LocalFile = SourceDir->File("gone.1");
+    EXPECT_THROW(Group->GetLocalArchive(), IEFileContainer);
+    Group->LocalFile.clear();
     DeleteFileA(SourceDir->File("a.txt").c_str());
     Group->RemoveMissingFiles();
     EXPECT_EQ(Group->InstallFileCount(), 1);
