@@ -33,9 +33,12 @@ public:
     bool Assigned() const { return static_cast<bool>(FHandler); }
     explicit operator bool() const { return Assigned(); }
 
-    // Calls the handler when one is assigned.
+    // Calls the handler when one is assigned. The call runs on a copy: a handler may
+    // assign the event anew (or clear it) while it runs.
     void operator()(Args... args) const {
-        if (FHandler) FHandler(std::forward<Args>(args)...);
+        if (!FHandler) return;
+        THandler handler = FHandler;
+        handler(std::forward<Args>(args)...);
     }
 
     void Clear() {

@@ -229,3 +229,26 @@ TEST_F(ApplicationTest, MessageDlgOffersTheButtonsAndReturnsTheOnePressed) {
     answerer.Join();
     EXPECT_EQ(answerer.Text, "Done");
 }
+
+TEST_F(ApplicationTest, AMessageBoxAfterTerminateWaitsForItsAnswer) {
+    Application->Terminate();
+    TBoxAnswerer answerer("test_classlib", "OK", 5);
+    ShowMessage("Still shown");
+    answerer.Join();
+    EXPECT_TRUE(answerer.Answered);  // the box waited for its button
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated());  // and the termination was kept
+}
+
+TEST_F(ApplicationTest, AnEventHandlerMayReplaceItselfWhileItRuns) {
+    TEvent<int> event;
+    std::vector<int> calls;
+    event = [&](int n) {
+        calls.push_back(n);
+        event = [&](int m) { calls.push_back(m * 10); };  // replaces the running closure
+        calls.push_back(n + 1);                           // whose captures must still hold
+    };
+    event(1);
+    event(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 20}));
+}
