@@ -229,9 +229,14 @@ TFileHeader* TFileHeaders::GetFileHeaders(int index) const {
 void TFileHeaders::Add(TOwned<TFileHeader> header) {
     if (!header || !header->IsValid()) throw ENrvnCompress("Tried to add an invalid file header");
     FItems.push_back(std::move(header));
+    FIndexValid = false;
 }
 
-void TFileHeaders::Clear() { FItems.clear(); }
+void TFileHeaders::Clear() {
+    FItems.clear();
+    FIndex.clear();
+    FIndexValid = false;
+}
 
 void TFileHeaders::BuildFromList(const TStrings& list, bool append) {
     if (!append) Clear();
@@ -243,11 +248,29 @@ void TFileHeaders::BuildFromList(const TStrings& list, bool append) {
     }
 }
 
-int TFileHeaders::IndexOf(const String& name) const {
-    String path = FirstItem(name);
+int TFileHeaders::IndexOf(const String& name) const { return FindPath(FirstItem(name)); }
+
+// An installation looks up every one of its files: the members are found through an
+// index of their paths, so that a large archive is not walked once per file. A path
+// changed after the index was made is still found by the walk, which then renews it.
+int TFileHeaders::FindPath(const String& path) const {
+    if (!FIndexValid) RebuildIndex();
+    auto found = FIndex.find(UpperCase(path));
+    if (found != FIndex.end() && found->second < Count() && CompareText(FItems[found->second]->FilePath, path) == 0)
+        return found->second;
     for (int i = 0; i < Count(); ++i)
-        if (CompareText(FItems[i]->FilePath, path) == 0) return i;
+        if (CompareText(FItems[i]->FilePath, path) == 0) {
+            FIndexValid = false;
+            return i;
+        }
     return -1;
+}
+
+void TFileHeaders::RebuildIndex() const {
+    FIndex.clear();
+    // The first member of a path is the one found.
+    for (int i = 0; i < Count(); ++i) FIndex.emplace(UpperCase(FItems[i]->FilePath), i);
+    FIndexValid = true;
 }
 
 void TFileHeaders::GetTotalSizes(TlzhFileStats& stats) const {
@@ -425,9 +448,7 @@ void TNrvnCompress::GetFileStats(int index, TlzhFileStats& stats) {
 
 int TNrvnCompress::IndexOf(const String& fileName) {
     if (!HeadersLoaded) ReadHeaders();
-    for (int i = 0; i < FHeaders->Count(); ++i)
-        if (CompareText(FHeaders->GetFileHeaders(i)->FilePath, fileName) == 0) return i;
-    return -1;
+    return FHeaders->FindPath(fileName);
 }
 
 // ---- running an operation ---------------------------------------------------------------
@@ -789,7 +810,9 @@ void TNrvnCompress::AddMembers(TStream& archive) {
 void TNrvnCompress::AddOneMember(TStream& archive, TFileHeader& header) {
     CurrentHeader = &header;
     TOwned<TFileStream> source = OpenShared(header.FilePath, fmOpenRead, "Cannot open the file %s");
-    TWorkFile work(MakeTempFileName(false));
+    // The name stays reserved: a name given back could be taken by another program
+    // before the work file is made.
+    TWorkFile work(MakeTempFileName(true));
     TNrvnNormalHandleStream dest(work.Handle());
     SourceStream = source.get();
     DestStream = &dest;

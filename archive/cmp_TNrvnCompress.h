@@ -17,6 +17,7 @@
 #include "routines_Types.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TNrvnCompress;
@@ -103,6 +104,8 @@ public:
     void BuildFromList(const TStrings& list, bool append);
     // The first member whose path equals the first ";" item of Name, -1 when none.
     int IndexOf(const String& name) const;
+    // The first member whose path equals Path (without regard to case), -1 when none.
+    int FindPath(const String& path) const;
     void GetTotalSizes(TlzhFileStats& stats) const;
     void GetTotalStats(TlzhFileStats& stats) const;
 
@@ -115,6 +118,11 @@ public:
 
 private:
     std::vector<TOwned<TFileHeader>> FItems;
+    // Upper-case path to the first member of that path, made when first needed.
+    mutable std::unordered_map<String, int> FIndex;
+    mutable bool FIndexValid = false;
+
+    void RebuildIndex() const;
 };
 
 using TlzhFileStatsEvent = TEvent<TNrvnCompress*, const TlzhFileStats&>;

@@ -176,8 +176,30 @@ uint16_t TVersionResource::CharacterSetToCodePage(TCharacterSet characterSet) {
 
 void TVersionResource::ClearVersionInfo() { FVersionInfo->Clear(); }
 
+namespace {
+
+// Only an executable image holds version information, and every one begins with
+// "MZ". Asking the version library about any other file costs it a dozen system
+// calls (it tries to load the file as a library) to find nothing: a build or an
+// installation of many data files would spend most of its time there.
+// A bare name is left to the library, which looks for it along the search path.
+bool MayHoldVersionInfo(const String& fileName) {
+    if (fileName.find_first_of("\\/:") == String::npos) return true;
+    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char magic[2] = {};
+    DWORD done = 0;
+    BOOL read = ReadFile(file, magic, sizeof magic, &done, nullptr);
+    CloseHandle(file);
+    return read && done == sizeof magic && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+}  // namespace
+
 void TVersionResource::ReadVersionInfo() {
     ClearVersionInfo();
+    if (!MayHoldVersionInfo(FFileName)) return;
     DWORD unused = 0;
     DWORD size = GetFileVersionInfoSizeA(FFileName.c_str(), &unused);
     if (size == 0) return;

@@ -85,7 +85,11 @@ function(_installer_write_link_file objects_target directory)
     string(APPEND lines "${lib}\n")
   endforeach()
   file(GENERATE OUTPUT ${directory}/installer-link.rsp CONTENT "${lines}")
-  separate_arguments(flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_CXX_FLAGS}")
+  # The flags of the build type too: installers made this way are as small as the
+  # tree's own (compiled for size, stripped).
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  separate_arguments(flags UNIX_COMMAND
+    "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${config}} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
   list(JOIN flags " " flags)
   file(GENERATE OUTPUT ${directory}/installer-link.sh CONTENT
 "# Written by CMake for scripts/make-installer.

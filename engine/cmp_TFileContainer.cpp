@@ -2,6 +2,7 @@
 
 #include "cmp_TInstall.h"
 #include "cmp_TInstallFile.h"
+#include "routines_BuildRun.h"
 #include "routines_ComponentErrors.h"
 #include "routines_Finally.h"
 #include "routines_Strings.h"
@@ -326,7 +327,8 @@ void TFileContainer::Compress(TCompressOptions options) {
             LocalFile = archiveDir + "\\" + GetMirrorDir() + "\\" + Name() + ".1";
             if (AddToArchive == lzcOverwrite) {
                 String archive = ChangeFileExt(ExpandArchiveFile(), ".1");
-                if (FileExists(archive) && !DeleteFile(archive))
+                // Another container of this build may have begun the same archive.
+                if (TBuildRun::MayStartAnew(archive) && FileExists(archive) && !DeleteFile(archive))
                     throw IEFileContainer("%s cannot delete the archive file %s", {Name(), archive});
             }
             bool netFiles = HasNetFiles() || (options.Contains(coForceFilesNet) && InstallFileCount() > 0);

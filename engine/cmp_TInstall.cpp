@@ -7,17 +7,22 @@
 #include "TRegistry.h"
 #include "routines_API.h"
 #include "routines_BatchFiles.h"
+#include "routines_BuildRun.h"
 #include "routines_CleanupBatch.h"
 #include "routines_ComponentErrors.h"
 #include "routines_Finally.h"
 #include "routines_InstallerState.h"
+#include "routines_LittleEndian.h"
 #include "routines_LoaderMarker.h"
 #include "routines_Reboot.h"
 #include "routines_Registry.h"
 #include "routines_Strings.h"
 #include "routines_WaitCursor.h"
+#include "routines_WorkFile.h"
 
+#include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 IMPLEMENT_CLASS(TCustomInstall, TFileContainer, nullptr)
 IMPLEMENT_COMPONENT(TInstall, TCustomInstall, &TInstall::Publish)
@@ -93,6 +98,7 @@ void TCustomInstall::Destroy() {
     if (FExceptionHandlerSet && Application) Application->OnException.Clear();
     FExceptionHandlerSet = false;
     if (GlobalInstall == this) GlobalInstall = nullptr;
+    FSetupFiles.clear();
     FBuildInfo.reset();
     FInformation.reset();
     FLoginInformation.reset();
@@ -594,22 +600,369 @@ std::vector<String> TCustomInstall::KeptDirectories() {
 
 void TCustomInstall::CleanupRegistry() { RemoveInstallerState(GlobalInstallKey); }
 
-// ---- the start kinds of the distribution ----------------------------------------------------
+// ---- the build run ------------------------------------------------------------------------------
+
+namespace {
+
+const char* const NoFileArchive =
+    "The self-extracting file %s was built without a file archive: the files to install cannot be read from it";
+const char* const AbortedByUser = "Aborted by user";
+
+void LetMessagesThrough() {
+    if (Application) Application->ProcessMessages();
+}
+
+}  // namespace
 
 void TCustomInstall::BuildFromCommandLine() {
-    throw IEInstall("Building the distribution is not available in this build");
+    SetExitCode(0);
+    try {
+        String inf = AddBackslash(GetInstallerDir()) + "BUILD.INF";
+        if (!FileExists(inf))
+            throw IEInstall("Need to have a BUILD.INF file in this directory with the first line specifying the build "
+                            "directory");
+        TStringList lines;
+        lines.LoadFromFile(inf);
+        if (lines.Count() == 0)
+            throw IEInstall("Must be 1 line in BUILD.INF. This line should specify the build directory");
+        Build(InstallerFile(), lines[0], true);
+    } catch (const Exception& e) {
+        SetExitCode(ExitRunFailed);
+        ShowPlainMessage(e.Message());
+    }
+    EndCommandLineRun();
 }
 
-void TCustomInstall::CopyToDisk(const String&) {
-    throw IEInstall("Writing the floppy-disk set is not available in this build");
+// A build or floppy-set run ends the program without showing the installation.
+void TCustomInstall::EndCommandLineRun() {
+    if (Application) Application->SetShowMainForm(false);
+    TerminateApplication();
 }
 
-void TCustomInstall::SetSelfExtractOffset() {
-    throw IEInstall("Installing from a self-extracting executable is not available in this build");
+void TCustomInstall::Build(const String& exeName, const String& buildDir, bool standAlone) {
+    if (standAlone && !FUseLoadingProgram)
+        throw IEInstall(
+            "Cannot build a stand alone executable if the UseLoadingProgram property of the TInstall is set to False");
+    GlobalNetLocation->SetLoginInformation(FLoginInformation.get());
+    const String setupExe = AddBackslash(buildDir) + "setup.exe";
+    const String setup1 = AddBackslash(buildDir) + "setup.1";
+    const String files1 = AddBackslash(buildDir) + "files.1";
+    TBuildRun run;
+    try {
+        CopyLoadingProgram(buildDir, exeName);
+        OnBeforeCompressFiles(this);
+        CompressFiles(files1);
+        OnAfterCompressFiles(this);
+        if (standAlone) MakeSelfExtractingExe(setupExe, setup1, files1);
+    } catch (...) {
+        // A setup.exe beside the parts of a failed build would pass for a distribution.
+        // One that cannot be deleted is in use: nothing more can be done about it.
+        if (FUseLoadingProgram) DeleteFile(setupExe);
+        throw;
+    }
 }
+
+// During the compression the installation's archive is files.1 of the build.
+void TCustomInstall::CompressFiles(const String& files1) {
+    const TPathSpecifiers savedType = FArchiveFileType;
+    const String savedFile = FArchiveFile;
+    FArchiveFileType = ddAbsolute;
+    FArchiveFile = files1;
+    TryFinally(
+        [&] {
+            Compress(CompressOptionsFor(FDistributeType));
+            if (FDistributeType != dtTraditional) WriteFileList();
+        },
+        [&] {
+            FArchiveFileType = savedType;
+            FArchiveFile = savedFile;
+        });
+}
+
+TCompressOptions TCustomInstall::CompressOptionsFor(TDistributeType type) {
+    switch (type) {
+        case dtWeb: return TCompressOptions{coAppendToArchive, coForceFilesNet, coCompressExcluded};
+        case dtTraditionalNet: return TCompressOptions{coAppendToArchive, coCompressExcluded};
+        default: return TCompressOptions{coAppendToArchive, coForceNetFilesLocal, coCompressExcluded};
+    }
+}
+
+void TCustomInstall::CopyLoadingProgram(const String& buildDir, const String& exeName) {
+    if (!FUseLoadingProgram) {
+        OnBeforeCopyInstaller(this);
+        String target = AddBackslash(buildDir) + ExtractFileName(exeName);
+        if (!ForceDirectories(RemoveBackslash(buildDir)) || !CopyFileA(exeName.c_str(), target.c_str(), FALSE))
+            throw IEInstall("Cannot copy the installation application from %s to %s", {exeName, target});
+        OnAfterCopyInstaller(this);
+        return;
+    }
+    try {
+        MakeSetupArchive(buildDir, exeName);
+    } catch (const EncDiskFull&) {
+        throw IEInstall(
+            "The disk that you have specified has been determined to be either too full or is corrupt while trying to "
+            "copy the SETUP.1 archive file. You should probably clear all files off of the drive. Minimally, you "
+            "should leave enough space on the drive for the SETUP.1 archive file.");
+    }
+    String dir;
+    try {
+        FindComponentSetDirectory(true, dir);
+    } catch (const Exception&) {
+        throw IEInstall(
+            "The HKEY_LOCAL_MACHINE | %s key in the registry is either missing or points to an invalid Norvane "
+            "directory",
+            {"\\Software\\Tobin Vale\\N32V30"});
+    }
+    String loader = AddBackslash(dir) + "NorvaneLoadProgram.exe";
+    if (!FileExists(loader)) throw IEInstall("The loader program %s was not found", {loader});
+    String target = AddBackslash(buildDir) + "setup.exe";
+    if (!CopyFileA(loader.c_str(), target.c_str(), FALSE))
+        throw IEInstall("Cannot copy the loading program from %s to %s", {loader, target});
+}
+
+void TCustomInstall::MakeSetupArchive(const String& buildDir, const String& exeName) {
+    if (Trim(exeName).empty()) throw IEInstall("Cannot create setup file. Executable is blank");
+    OnBeforeSetupArchive(this);
+    if (!FileExists(exeName)) throw IEInstall("TInstall: Cannot find the executable file %s", {exeName});
+    FSetupFiles.clear();
+    String setup1 = AddBackslash(buildDir) + "setup.1";
+    CompressSetupFile(exeName, lzcOverwrite, setup1, true);
+    for (int i = 0; i < FPresetupFiles->Count(); ++i)
+        CompressSetupFile(Trim((*FPresetupFiles)[i]), lzcOnlyAdd, setup1, false);
+    OnAfterSetupArchive(this);
+}
+
+// A file of setup.1, without owner and container, kept until the next setup archive.
+void TCustomInstall::CompressSetupFile(const String& path, TlzhCommand command, const String& setup1, bool net) {
+    FSetupFiles.emplace_back(Construct<TInstallFile>(nullptr));
+    TCustomInstallFile& file = *FSetupFiles.back();
+    file.SetNet(net);
+    file.SetFileName(ExtractFileName(path));
+    file.SetIncludeFromDir(RemoveBackslash(ExtractFilePath(path)));
+    file.AddToArchive = command;
+    file.SetArchiveFileType(ddAbsolute);
+    file.SetArchiveFile(setup1);
+    file.Compress();
+}
+
+void TCustomInstall::MakeSelfExtractingExe(const String& setupExe, const String& setup1, const String& files1) {
+    OnBeforeSelfExtractingExe(this);
+    ::MakeSelfExtractingExe(setupExe, setup1, files1);
+    OnAfterSelfExtractingExe(this);
+}
+
+// The files of setup.1 made earlier in the build are reset too: they never reach
+// the remote file list.
+void TCustomInstall::Compress(TCompressOptions options) {
+    for (int i = 0; i < GlobalInstallFileList->Count(); ++i) {
+        TCustomInstallFile* file = GlobalInstallFileList->Items(i);
+        file->CompressState = 0;
+        file->NetCompressed = false;
+        file->NetHostName.clear();
+        file->NetDirectory.clear();
+    }
+    inherited::Compress(options);
+}
+
+// Written under a work name and moved into place when complete, so that a failed
+// build leaves no list that names only part of the files.
+void TCustomInstall::WriteFileList() {
+    String mirror = AddBackslash(ExtractFileDir(ExpandArchiveFile())) + GetMirrorDir();
+    if (!ForceDirectories(mirror)) throw IEInstall("Cannot create the directory %s", {mirror});
+    String list = AddBackslash(mirror) + "filelist.lst";
+    std::vector<TCustomInstallFile*> files;
+    for (int i = 0; i < GlobalInstallFileList->Count(); ++i) {
+        TCustomInstallFile* file = GlobalInstallFileList->Items(i);
+        if (file->CompressState == 1 || file->CompressState == 2) files.push_back(file);
+    }
+    TWorkFile work(mirror, list);
+    {
+        TNrvnNormalHandleStream out(work.Handle());
+        uint8_t count[4];
+        PutInt32(count, static_cast<int32_t>(files.size()));
+        if (out.Write(count, sizeof count) != sizeof count) throw IEInstall("Cannot write the file %s", {list});
+        for (TCustomInstallFile* file : files) WriteFileListRecord(*file, out);
+    }
+    if (!work.Commit(list)) throw IEInstall("Cannot write the file %s", {list});
+}
+
+// ---- install time: the remote file list ---------------------------------------------------------
+
+namespace {
+
+// The text of a zero-terminated field of Width bytes.
+String FieldText(const uint8_t* field, size_t width) {
+    const char* text = reinterpret_cast<const char*>(field);
+    return String(text, std::find(text, text + width, '\0') - text);
+}
+
+// A downloaded file that is deleted when it goes out of scope.
+class TDownloadedFile {
+public:
+    explicit TDownloadedFile(const String& fileName) : FFileName(fileName) {}
+    ~TDownloadedFile() {
+        // A copy that cannot be deleted is left to the temporary directory's cleaning.
+        DeleteFileA(FFileName.c_str());
+    }
+    TDownloadedFile(const TDownloadedFile&) = delete;
+    TDownloadedFile& operator=(const TDownloadedFile&) = delete;
+    const String& Name() const { return FFileName; }
+
+private:
+    String FFileName;
+};
+
+// The values that the file would otherwise read from its archive.
+void TakeListValues(TCustomInstallFile& file, const String& version, int32_t size, TDateTime date) {
+    file.FileSize = size;
+    file.FileDate = date;
+    file.FileVersion = version.substr(0, FileListVersionLength);
+}
+
+}  // namespace
 
 void TCustomInstall::ReadRemoteFileList() {
-    throw IEInstall("Reading the remote file list is not available in this build");
+    // The name is kept reserved until the download takes it.
+    TDownloadedFile list(MakeTempFileName(true));
+    GlobalNetLocation->GetFile("filelist.lst", list.Name());
+    TOwned<TFileStream> file;
+    try {
+        file.reset(new TFileStream(list.Name(), fmOpenRead | fmShareDenyWrite));
+    } catch (const EStreamError&) {
+        throw IEInstall("Cannot read the remote list of files: %s", {list.Name()});
+    }
+    TNrvnNormalHandleStream in(file->Handle());
+    uint8_t count[4];
+    if (in.Read(count, sizeof count) != sizeof count)
+        throw IEInstall("Cannot read the remote list of files: %s", {list.Name()});
+    // The first install file of each name, found once for the whole list.
+    std::unordered_map<String, TCustomInstallFile*> byName;
+    for (int i = GlobalInstallFileList->Count() - 1; i >= 0; --i)
+        byName[UpperCase(GlobalInstallFileList->Items(i)->Name())] = GlobalInstallFileList->Items(i);
+    const int32_t n = GetInt32(count);
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t record[FileListRecordSize];
+        if (in.Read(record, FileListRecordSize) != FileListRecordSize)
+            throw IEInstall("Cannot read the remote list of files: %s", {list.Name()});
+        auto found = byName.find(UpperCase(FieldText(record + FileListNameOffset, FileListNameLength + 1)));
+        if (found == byName.end()) continue;
+        String version = FieldText(record + FileListVersionOffset, FileListVersionLength);
+        TakeListValues(*found->second, version, GetInt32(record), GetDouble(record + 4));
+    }
+}
+
+void TCustomInstall::ApplyFileListRecord(const String& name, const String& version, int32_t size, TDateTime date) {
+    for (int i = 0; i < GlobalInstallFileList->Count(); ++i) {
+        TCustomInstallFile* file = GlobalInstallFileList->Items(i);
+        if (SameText(file->Name(), name)) {
+            TakeListValues(*file, version, size, date);
+            return;
+        }
+    }
+}
+
+// ---- install time: the self-extracting file -------------------------------------------------------
+
+void TCustomInstall::SetSelfExtractOffset() {
+    String exe = ExpandArchiveFile();
+    SelfExtractTrailer trailer;
+    ReadSelfExtractInfo(exe, trailer);
+    GlobalCompressor->SetCompressedFile(exe);
+    ::SetSelfExtractOffset(*GlobalCompressor, trailer);
+    FNoFileArchive = !trailer.HasFiles1();
+}
+
+void TCustomInstall::CheckFileArchive() {
+    if (FSelfExtract && FNoFileArchive) throw IEInstall(NoFileArchive, {ExpandArchiveFile()});
+}
+
+// ---- the floppy-disk set --------------------------------------------------------------------------
+
+void TCustomInstall::CopyToDisk(const String& drive) {
+    SetExitCode(0);
+    FDiskCopyCancelled = false;
+    {
+        TWaitCursor cursor;
+        LetMessagesThrough();
+        try {
+            WriteDiskSet(drive);
+        } catch (const Exception& e) {
+            SetExitCode(FDiskCopyCancelled ? ExitRunCancelled : ExitRunFailed);
+            ShowPlainMessage(e.Message());
+        }
+    }
+    LetMessagesThrough();
+    EndCommandLineRun();
+}
+
+// Disk 1 holds the bare loading program, setup.1 and the first volume of files.1,
+// each copied in blocks; a part that does not fit raises and is not left half written.
+void TCustomInstall::WriteDiskSet(const String& drive) {
+    FSelfExtract = true;
+    GetSourceDirectory();
+    const String exe = ExpandArchiveFile();
+    SelfExtractTrailer trailer;
+    ReadSelfExtractInfo(exe, trailer);
+    const String dir = AddBackslash(drive);
+    CopyFileRange(exe, 0, trailer.Setup1Start, dir + "setup.exe",
+                  "Cannot create setup.exe on the A drive. Probably not enough room", LetMessagesThrough);
+    CopyFileRange(exe, trailer.Setup1Start, static_cast<int64_t>(trailer.Setup1End) - trailer.Setup1Start + 1,
+                  dir + "setup.1", "Cannot create setup.1 on the A drive. Probably not enough room",
+                  LetMessagesThrough);
+    // An installation without files needs no file archive on its disks.
+    if (trailer.HasFiles1()) SplitFileArchive(exe, trailer, dir);
+}
+
+void TCustomInstall::SplitFileArchive(const String& exe, const SelfExtractTrailer& trailer, const String& dir) {
+    TNrvnCompress& compressor = *GlobalCompressor;
+    compressor.OnNewDisk = [this](TNrvnCompress* sender, int disk, String& path) {
+        CopyToDiskNewDisk(sender, disk, path);
+    };
+    compressor.OnStatus = [this](TNrvnCompress* sender, const TlzhFileStats& stats) {
+        CopyToDiskStatus(sender, stats);
+    };
+    TryFinally(
+        [&] {
+            compressor.SetCompressedFile(exe);
+            ::SetSelfExtractOffset(compressor, trailer);
+            if (!compressor.SplitToDisks(dir, "files.1")) CancelDiskCopy();
+        },
+        [&] {
+            compressor.OnNewDisk.Clear();
+            compressor.OnStatus.Clear();
+        });
+}
+
+void TCustomInstall::CancelDiskCopy() {
+    FDiskCopyCancelled = true;
+    throw IEInstall(AbortedByUser);
+}
+
+// Every disk goes into the same drive: Path stays as it is.
+void TCustomInstall::CopyToDiskNewDisk(TNrvnCompress*, int diskNumber, String&) {
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    bool inserted = false;
+    TryFinally([&] { inserted = AskForDisk(diskNumber); }, [&] { SetCursor(previous); });
+    if (!inserted) CancelDiskCopy();
+}
+
+void TCustomInstall::CopyToDiskStatus(TNrvnCompress* sender, const TlzhFileStats& stats) {
+    OnDiskCopyStatus(sender, stats);
+    LetMessagesThrough();
+}
+
+bool TCustomInstall::AskForDisk(int diskNumber) {
+    // The prompt of the developer's own tool is not translated.
+    String text = Format("Please insert disk %d", {diskNumber});
+    UINT flags = MB_OKCANCEL | MB_ICONQUESTION;
+    int answer = Application ? Application->MessageBox(text, String(), flags)
+                             : MessageBoxA(nullptr, text.c_str(), "Install", flags);
+    return answer == IDOK;
+}
+
+void TCustomInstall::ShowPlainMessage(const String& text) {
+    if (Application) Application->MessageBox(text, String(), MB_OK);
+    else MessageBoxA(nullptr, text.c_str(), "Install", MB_OK);
 }
 
 // ---- properties -------------------------------------------------------------------------------

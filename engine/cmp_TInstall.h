@@ -10,7 +10,9 @@
 #include "TStrings.h"
 #include "cmp_TBuildInfo.h"
 #include "cmp_TFileContainer.h"
+#include "cmp_TInstallFile.h"
 #include "cmp_TInstallInformation.h"
+#include "routines_SelfExtract.h"
 
 #include <vector>
 
@@ -137,11 +139,47 @@ public:
     virtual void Cleanup();
     virtual void CleanupRegistry();
 
-    // ---- the other start kinds -----------------------------------------------------------
+    // ---- the build run ----------------------------------------------------------------------
+    // The start by the build switch: builds into the directory that the first line of
+    // BUILD.INF beside the installer names, shows a failure in a message box and ends
+    // the program (exit status 1 after a failure).
     virtual void BuildFromCommandLine();
-    virtual void CopyToDisk(const String& drive);
-    virtual void SetSelfExtractOffset();
+    // The whole build into BuildDir: setup.1 and the loading program as setup.exe (or
+    // a copy of the installer), files.1 and the network archives with filelist.lst,
+    // then, when StandAlone, the self-extracting setup.exe. A failed build leaves no
+    // setup.exe behind.
+    virtual void Build(const String& exeName, const String& buildDir, bool standAlone);
+    virtual void CopyLoadingProgram(const String& buildDir, const String& exeName);
+    // setup.1: the installer ExeName, then every presetup file.
+    virtual void MakeSetupArchive(const String& buildDir, const String& exeName);
+    // Appends setup.1 and files.1 with the trailer to SetupExe, between its events.
+    void MakeSelfExtractingExe(const String& setupExe, const String& setup1, const String& files1);
+    // Clears the build notes of every install file, then compresses.
+    void Compress(TCompressOptions options) override;
+    // filelist.lst in the mirror directory beside the archive: every install file
+    // compressed in this build.
+    void WriteFileList();
+    // The compress options of a distribute type.
+    static TCompressOptions CompressOptionsFor(TDistributeType type);
+
+    // ---- install time: the remote file list and the self-extracting file -----------------
+    // Downloads filelist.lst and gives the network files their size, date and version.
     virtual void ReadRemoteFileList();
+    // The first install file named Name (without regard to case) takes the values.
+    void ApplyFileListRecord(const String& name, const String& version, int32_t size, TDateTime date);
+    // The archive reader reads files.1 inside the self-extracting file.
+    virtual void SetSelfExtractOffset();
+    // Raises when the installation's own archive is the tail of a self-extracting
+    // file that was built without files.1: the loading program is no archive to read.
+    void CheckFileArchive();
+
+    // ---- the floppy-disk set ----------------------------------------------------------------
+    // Writes the floppy set from the self-extracting file onto Drive, asking for each
+    // disk, shows a failure in a message box and ends the program (exit status 1
+    // after a failure, 2 when cancelled).
+    virtual void CopyToDisk(const String& drive);
+    void CopyToDiskNewDisk(TNrvnCompress* sender, int diskNumber, String& path);
+    void CopyToDiskStatus(TNrvnCompress* sender, const TlzhFileStats& stats);
 
 protected:
     void Destroy() override;
@@ -152,6 +190,10 @@ protected:
     void MainFormActivate(TObject* sender);
     // Shows an error of a run the application's standard way.
     virtual void ShowRunError(const Exception& e);
+    // Shows the message of a build or floppy-set run in a plain message box.
+    virtual void ShowPlainMessage(const String& text);
+    // Asks for the next disk of the floppy set; false when the user cancels.
+    virtual bool AskForDisk(int diskNumber);
 
     int ArgCount() const;
     String Arg(int index) const;
@@ -172,6 +214,11 @@ private:
     TForm* FMainForm = nullptr;
     bool FExceptionHandlerSet = false;
     String FRunOnceValue;
+    // The installer and presetup files of the last setup archive.
+    std::vector<TOwned<TCustomInstallFile>> FSetupFiles;
+    // The self-extracting file of this run holds no files.1.
+    bool FNoFileArchive = false;
+    bool FDiskCopyCancelled = false;
 
     TOwned<TBuildInfo> FBuildInfo;
     TOwned<TInstallInformation> FInformation;
@@ -198,6 +245,12 @@ private:
     void RunUserAbortEnding();
     void RunFailureEnding(const Exception& e);
     void TerminateApplication();
+    void EndCommandLineRun();
+    void CompressFiles(const String& files1);
+    void CompressSetupFile(const String& path, TlzhCommand command, const String& setup1, bool net);
+    void WriteDiskSet(const String& drive);
+    void SplitFileArchive(const String& exe, const SelfExtractTrailer& trailer, const String& dir);
+    void CancelDiskCopy();
 };
 
 class TInstall : public TCustomInstall {

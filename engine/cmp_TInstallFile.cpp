@@ -6,13 +6,18 @@
 #include "cmp_TInstall.h"
 #include "cmp_TVersion.h"
 #include "routines_API.h"
+#include "routines_BuildRun.h"
 #include "routines_ComponentErrors.h"
-#include "routines_Finally.h"
 #include "routines_FileRegistrations.h"
 #include "routines_FileReplace.h"
+#include "routines_Finally.h"
+#include "routines_LittleEndian.h"
 #include "routines_Registry.h"
 #include "routines_Strings.h"
 #include "routines_UninstallRecords.h"
+
+#include <climits>
+#include <cstring>
 
 IMPLEMENT_CLASS(TCustomInstallFile, TFileRelated, nullptr)
 IMPLEMENT_COMPONENT(TInstallFile, TCustomInstallFile, &TInstallFile::Publish)
@@ -377,21 +382,28 @@ void TCustomInstallFile::InstallFromArchive() {
     String recorded;
     if (ReadLocalFile(recorded)) LocalFile = recorded;
     TOwned<TNrvnCompress> own;
-    TNrvnCompress* compressor = nullptr;
-    if (IsNetDistributed()) {
-        if (HasOwnArchive()) {
-            Download();
-        } else if (auto* container = dynamic_cast<TFileContainer*>(FContainer)) {
-            if (!container->IsDownloaded()) container->Download();
-        }
-    } else if (GlobalInstall && SameText(ExpandArchiveFile(), GlobalInstall->ExpandArchiveFile())) {
-        compressor = GlobalCompressor;
+    if (!IsNetDistributed()) {
+        Extract(ArchiveReader(ExpandArchiveFile(), own));
+        return;
     }
-    if (!compressor) {
-        own.reset(Construct<TNrvnCompress>(nullptr));
-        compressor = own.get();
+    if (HasOwnArchive()) {
+        Download();
+    } else if (auto* container = dynamic_cast<TFileContainer*>(FContainer)) {
+        if (!container->IsDownloaded()) container->Download();
     }
-    Extract(*compressor);
+    own.reset(Construct<TNrvnCompress>(nullptr));
+    Extract(*own);
+}
+
+// The global archive component reads the installation's own archive, so that its
+// table is read once; any other archive gets a component of its own.
+TNrvnCompress& TCustomInstallFile::ArchiveReader(const String& archive, TOwned<TNrvnCompress>& own) {
+    if (GlobalInstall && SameText(archive, GlobalInstall->ExpandArchiveFile())) {
+        GlobalInstall->CheckFileArchive();
+        return *GlobalCompressor;
+    }
+    own.reset(Construct<TNrvnCompress>(nullptr));
+    return *own;
 }
 
 void TCustomInstallFile::Extract(TNrvnCompress& compressor) {
@@ -655,16 +667,12 @@ void TCustomInstallFile::ReadInfoFromArchive() {
 void TCustomInstallFile::ReadMemberInfo(const String& archive) {
     if (Trim(archive).empty()) throw IECustomInstallFile(BlankArchive, {FFileName});
     TOwned<TNrvnCompress> own;
-    TNrvnCompress* compressor = GlobalCompressor;
-    if (!GlobalInstall || !SameText(archive, GlobalInstall->ExpandArchiveFile())) {
-        own.reset(Construct<TNrvnCompress>(nullptr));
-        compressor = own.get();
-    }
-    compressor->SetCompressedFile(archive);
-    int index = compressor->IndexOf(SourcePath());
+    TNrvnCompress& compressor = ArchiveReader(archive, own);
+    compressor.SetCompressedFile(archive);
+    int index = compressor.IndexOf(SourcePath());
     if (index < 0) return;
     TlzhFileStats stats;
-    compressor->GetFileStats(index, stats);
+    compressor.GetFileStats(index, stats);
     CompressedSize = stats.CompressedSize;
     FileDate = stats.Header.FileDate;
     FileSize = stats.UncompressedSize;
@@ -681,7 +689,11 @@ void TCustomInstallFile::ReadSourceInfo() {
             !FileTimeToDosDateTime(&local, &date, &time))
             throw EFOpenError(path);
         FileDate = FileDateToDateTime(static_cast<int>((static_cast<uint32_t>(date) << 16) | time));
-        FileSize = static_cast<int32_t>(source.Size());
+        int64_t size = source.Size();
+        // The archives and the remote file list keep sizes in 32 bits.
+        if (size > INT32_MAX)
+            throw IECustomInstallFile("The file %s is 2 GB or larger and cannot be put into a distribution", {path});
+        FileSize = static_cast<int32_t>(size);
     } catch (const EStreamError&) {
         throw IECustomInstallFile(
             "Could not open or find the following file when trying to read the Size, Date, and Version :%s", {path});
@@ -692,13 +704,105 @@ void TCustomInstallFile::ReadSourceInfo() {
 
 // ---- build-time steps -----------------------------------------------------------------------------
 
-void TCustomInstallFile::RaiseBuildStepMissing(const String& step) const {
-    throw IECustomInstallFile("%s cannot %s its file: this installer cannot build archives", {Name(), step});
+namespace {
+
+// A cancel stopped the archive component: the build or run ends as cancelled.
+template <class F>
+void AsUserAbort(F operation) {
+    try {
+        operation();
+    } catch (const EncAborted&) {
+        throw EKRUserAbort();
+    }
 }
 
-void TCustomInstallFile::Compress() { RaiseBuildStepMissing("compress"); }
+}  // namespace
 
-void TCustomInstallFile::Copy() { RaiseBuildStepMissing("copy"); }
+// A silent abort ends a build step quietly, and the step always ends with the state
+// back at ifsNone and the step-done call.
+void TCustomInstallFile::RunBuildStep(TInstallFileState state, const std::function<void()>& step) {
+    FState = state;
+    TryFinally(
+        [&] {
+            try {
+                step();
+            } catch (const EAbort&) {
+                // A handler, or a file that is not included, ended the step.
+            }
+        },
+        [&] {
+            FState = ifsNone;
+            SendComponentCall(this, ccStepDone, nullptr);
+        });
+}
+
+void TCustomInstallFile::Compress() {
+    RunBuildStep(ifsCompress, [&] {
+        OnBeforeCompress(this);
+        SendToContainer(ieBeforeCompress, this);
+        String archive = ExpandArchiveFile();
+        if (Trim(archive).empty()) throw IECustomInstallFile(BlankArchive, {FFileName});
+        if (!Include()) Abort();
+        String dir = ExtractFileDir(archive);
+        if (!dir.empty() && !ForceDirectories(dir))
+            throw IECustomInstallFile("%s cannot create the directory %s for its archive", {Name(), dir});
+        TNrvnCompress& compressor = *GlobalCompressor;
+        {
+            TCallbackLoan loan(compressor, *this);
+            compressor.SetCompressedFile(archive);
+            compressor.FilesToProcess()->Clear();
+            compressor.FilesToProcess()->Add(SourcePath());
+            AsUserAbort([&] { compressor.AddToArchive(TBuildRun::CommandFor(archive, AddToArchive)); });
+            if (compressor.Abort) throw EKRUserAbort();
+        }
+        CompressState = 2;
+        ArchiveName = compressor.CompressedFile();
+        OnAfterCompress(this);
+        SendToContainer(ieAfterCompress, this);
+    });
+}
+
+// The copy keeps to this file's own overwrite rule; a cancelled copy leaves no part
+// of its target behind (the archive component writes it under a work name).
+void TCustomInstallFile::Copy() {
+    RunBuildStep(ifsCopying, [&] {
+        OnBeforeCopy(this);
+        SendToContainer(ieBeforeCopy, this);
+        if (!Include()) Abort();
+        String destDir = ExpandDestDir();
+        if (Trim(destDir).empty()) throw IECustomInstallFile(BlankDestDir, {Name()});
+        if (!ForceDirectories(destDir))
+            throw IECustomInstallFile("%s cannot create the destination directory %s", {Name(), destDir});
+        TNrvnCompress& compressor = *GlobalCompressor;
+        TOverwriteType savedRule = compressor.Overwrite;
+        TryFinally(
+            [&] {
+                TCallbackLoan loan(compressor, *this);
+                compressor.Overwrite = OverwriteMode;
+                AsUserAbort([&] { compressor.CopyFile(SourcePath(), AddBackslash(destDir) + FDestName); });
+            },
+            [&] { compressor.Overwrite = savedRule; });
+        OnAfterCopy(this);
+        SendToContainer(ieAfterCopy, this);
+    });
+}
+
+// ---- the remote file list ---------------------------------------------------------------------------
+
+void WriteFileListRecord(TCustomInstallFile& file, TStream& stream) {
+    if (file.Name().size() > FileListNameLength)
+        throw IECustomInstallFile(
+            "The name of the install file %s is longer than the %d characters that the remote file list can hold",
+            {file.Name(), FileListNameLength});
+    uint8_t record[FileListRecordSize] = {};
+    PutInt32(record, file.FileSize);
+    PutDouble(record + 4, file.FileDate);
+    std::memcpy(record + FileListNameOffset, file.Name().data(), file.Name().size());
+    String version = file.FileVersion.substr(0, FileListVersionLength);
+    std::memcpy(record + FileListVersionOffset, version.data(), version.size());
+    if (stream.Write(record, FileListRecordSize) != FileListRecordSize)
+        throw IECustomInstallFile("Cannot write the remote file list record of %s", {file.Name()});
+}
 
 // ---- published form --------------------------------------------------------------------------------
 

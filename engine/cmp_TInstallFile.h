@@ -8,6 +8,8 @@
 #include "cmp_TFileRelated.h"
 #include "routines_Types.h"
 
+#include <functional>
+
 enum TInstallFileType { iftNormal, iftJustADLL, iftApplicationSpecificDLL, iftVendorSharedDLL, iftSystemWideDLL };
 enum TInstallFileState { ifsNone, ifsCompress, ifsInstall, ifsCopying };
 
@@ -153,7 +155,8 @@ private:
     void AfterInstallSteps();
     void RegisterHelpFile();
     void ReadMemberInfo(const String& archive);
-    [[noreturn]] void RaiseBuildStepMissing(const String& step) const;
+    TNrvnCompress& ArchiveReader(const String& archive, TOwned<TNrvnCompress>& own);
+    void RunBuildStep(TInstallFileState state, const std::function<void()>& step);
 };
 
 // The published form of the install file.
@@ -162,6 +165,20 @@ class TInstallFile : public TCustomInstallFile {
 public:
     static void Publish(TPropertyTable& table);
 };
+
+// A record of the remote file list "filelist.lst": the file's size (signed 32-bit),
+// its date (the class library's date-time as an IEEE double), its component Name
+// zero-terminated in 40 bytes and its version in 20 bytes, little-endian and back to
+// back, the unused bytes zero.
+constexpr int32_t FileListRecordSize = 72;
+constexpr int FileListNameOffset = 12;
+constexpr int FileListNameLength = 39;  // characters; the field holds the terminator too
+constexpr int FileListVersionOffset = 52;
+constexpr int FileListVersionLength = 20;
+
+// Writes the file's record to Stream. A Name longer than the record holds raises
+// IECustomInstallFile: cut short it would name no file at install time.
+void WriteFileListRecord(TCustomInstallFile& file, TStream& stream);
 
 void cmp_TInstallFile_Initialize();
 void cmp_TInstallFile_Finalize();

@@ -73,3 +73,23 @@ foreach(variant IN ITEMS "nt;nt40;PrivatePrefix.*" "win95;win95;PrivatePrefix.AF
   set_tests_properties(e2e_restart_${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};${E2E_ENVIRONMENT}")
 endforeach()
+# Distribution media: the component set's directory on the prefix's library search
+# path, where the build run finds the loading program.
+add_test(NAME component_set_register COMMAND ${CMAKE_SOURCE_DIR}/scripts/component-set ${CMAKE_BINARY_DIR})
+set_tests_properties(component_set_register PROPERTIES FIXTURES_SETUP component_set)
+# The one command that makes a distribution, and an installation from its setup.exe.
+# Its loading program's private directory is counted like the loading program's tests
+# count theirs: the two do not run at once.
+add_test(NAME e2e_distribution COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/distribution-test.sh)
+set_tests_properties(e2e_distribution PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED component_set
+  RESOURCE_LOCK loader_directories ENVIRONMENT "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR}")
+set_property(TEST standins APPEND PROPERTY RESOURCE_LOCK loader_directories)
+# The floppy-disk set on a 1.44 MB drive A: of a private prefix, written and installed.
+add_installer(e2e_dist_installer FORM e2e/fixtures/Distribution.dfm)
+add_dependencies(test_e2e e2e_dist_installer setup_loader)
+add_test(NAME e2e_floppy
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/floppy-prefix.sh Floppy.* $<TARGET_FILE:test_e2e>)
+set_tests_properties(e2e_floppy PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED component_set
+  ENVIRONMENT "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR}")
+set_property(TEST e2e_floppy APPEND PROPERTY ENVIRONMENT "DIST_INSTALLER_EXE=$<TARGET_FILE:e2e_dist_installer>"
+  "COMPONENT_SET_LOADER=${CMAKE_BINARY_DIR}/componentset/NorvaneLoadProgram.exe")

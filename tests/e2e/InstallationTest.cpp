@@ -92,8 +92,9 @@ TEST(Installation, StartsThatFailShowTheErrorAndEndWithAFailureStatus) {
          "The self-extract parameter was not found on the command line in the FinishInstall method of the TInstall "
          "component",
          false},
-        {{"*build"}, "Building the distribution is not available in this build", false},
-        {{"*TODISK"}, "Writing the floppy-disk set is not available in this build", false},
+        {{"*build"},
+         "Need to have a BUILD.INF file in this directory with the first line specifying the build directory", false},
+        {{"*TODISK"}, "Cannot read the name of the loading program. It was not passed from the loading program", false},
         {{}, "Cannot read the name of the loading program. It was not passed from the loading program", true},
     };
     for (const TCase& c : cases) {

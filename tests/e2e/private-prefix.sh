@@ -10,6 +10,7 @@ if [ $# -ne 3 ]; then
   exit 2
 fi
 version=$1 filter=$2 program=$3
+here=$(cd "$(dirname "$0")" && pwd)
 base=${INSTALLER_BUILD_DIR:?INSTALLER_BUILD_DIR names the built tree}/wineprefix
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -28,8 +29,18 @@ fi
 for temp in "$WINEPREFIX"/drive_c/users/*/Temp; do
   rm -rf "${temp:?}"/* 2>/dev/null || true
 done
+# A drive A: of the copy's own (tests/e2e/floppy-prefix.sh gives the directory).
+if [ -n "${PRIVATE_PREFIX_DRIVE_A:-}" ]; then
+  ln -sfn "$PRIVATE_PREFIX_DRIVE_A" "$WINEPREFIX/dosdevices/a:"
+fi
 if [ "$version" != default ]; then
   wine reg add 'HKCU\Software\Wine' /v Version /d "$version" /f </dev/null >/dev/null 2>&1
+fi
+# The shared prefix's server keeps registry changes in memory for a while: the copy's
+# files may lack the component set's place on the library search path, so it is put
+# there again (once; nothing else changes).
+if [ -d "$INSTALLER_BUILD_DIR/componentset" ]; then
+  "$here/../../scripts/component-set" "$INSTALLER_BUILD_DIR" </dev/null >/dev/null 2>&1 || true
 fi
 export NORVANE_E2E_PRIVATE_PREFIX=1
 # The prefix's services start on /dev/null, so that they keep no test output open.

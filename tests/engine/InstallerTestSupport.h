@@ -6,6 +6,7 @@
 #include "EngineTestSupport.h"
 #include "TForm.h"
 
+#include <functional>
 #include <memory>
 
 class TTestInstall : public TInstall {
@@ -32,8 +33,16 @@ public:
     // The run as the application starts it: an exception goes to its handler.
     void RunAsApplication();
 
+    // The answer to each prompt for a disk of the floppy set; every disk comes when unset.
+    std::function<bool(int)> DiskAnswer;
+
 protected:
     void ShowRunError(const Exception& e) override { Note("error: " + e.Message()); }
+    void ShowPlainMessage(const String& text) override { Note("message: " + text); }
+    bool AskForDisk(int diskNumber) override {
+        Note("disk " + IntToStr(diskNumber));
+        return !DiskAnswer || DiskAnswer(diskNumber);
+    }
 
 private:
     void Note(const String& text) {

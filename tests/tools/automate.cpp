@@ -3,17 +3,28 @@
 //   automate list  "<caption>"             prints its controls: class, tab, caption
 //   automate click "<window>" "<button>"   clicks a button of that window
 //   automate close "<caption>"             asks the window to close
-// Exit status: 0 done, 1 the window or button was not found, 2 wrong use.
+//   automate answer "<caption>" "<button>" <program> [arguments...]
+//                                          runs the program; prints the text of each
+//                                          of its windows of that caption and clicks
+//                                          the button there
+// Exit status: 0 done, 1 the window or button was not found, 2 wrong use; answer
+// ends with the program's own exit status.
 
 #include "Automation.h"
 
+#include "Exception.h"
+#include "TChildProcess.h"
+
 #include <iostream>
+#include <set>
+#include <vector>
 
 namespace {
 
 int Usage() {
     std::cerr << "usage: automate wait \"<caption>\" [seconds] | list \"<caption>\" |"
-                 " click \"<window>\" \"<button>\" | close \"<caption>\"\n";
+                 " click \"<window>\" \"<button>\" | close \"<caption>\" |"
+                 " answer \"<caption>\" \"<button>\" <program> [arguments...]\n";
     return 2;
 }
 
@@ -50,6 +61,34 @@ int Close(const String& caption) {
     return window && Automation::CloseWindow(window) ? 0 : 1;
 }
 
+// The texts of a message box's static controls, one a line.
+String MessageText(HWND box) {
+    String text;
+    for (const Automation::TControlInfo& c : Automation::ListControls(box))
+        if (SameText(c.ClassName, "Static") && !c.Caption.empty()) text += (text.empty() ? "" : "\n") + c.Caption;
+    return text;
+}
+
+int Answer(const String& caption, const String& button, const String& program, const std::vector<String>& args) {
+    TChildProcess child;
+    try {
+        child.Start(program, args);
+    } catch (const Exception& e) {
+        std::cerr << "automate: " << e.Message() << "\n";
+        return 1;
+    }
+    std::set<HWND> answered;
+    while (!child.Wait(0.2)) {
+        HWND window = Automation::FindTopWindow(caption, child.ProcessId());
+        if (!window || answered.count(window)) continue;
+        answered.insert(window);
+        std::cout << MessageText(window) << std::endl;
+        if (!Automation::ClickButton(window, button))
+            std::cerr << "automate: no button \"" << button << "\" in \"" << caption << "\"\n";
+    }
+    return static_cast<int>(child.ExitCode());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,5 +102,7 @@ int main(int argc, char** argv) {
     if (command == "list" && argc == 3) return List(caption);
     if (command == "click" && argc == 4) return Click(caption, argv[3]);
     if (command == "close" && argc == 3) return Close(caption);
+    if (command == "answer" && argc >= 5)
+        return Answer(argv[2], argv[3], argv[4], std::vector<String>(argv + 5, argv + argc));
     return Usage();
 }
