@@ -289,36 +289,34 @@ TEST_F(FormTest, ClassWithoutResourceRaisesAndLeavesNoForm) {
     EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
-TEST_F(FormTest, OnActivateFiresWhenTheWindowBecomesActive) {
-    // Other programs of a parallel test run may take the foreground at any moment, so
-    // the test counts events rather than looking at the state in between.
+TEST_F(FormTest, OnActivateFollowsTheActivationMessages) {
+    // Other programs of a parallel test run may take the foreground at any moment, so the
+    // activation messages are sent to the form directly instead of asking the system.
     TForm* first = Construct<TForm>(Application);
-    TForm* second = Construct<TForm>(Application);
-    int activated = 0, deactivated = 0, secondActivated = 0;
+    int activated = 0, deactivated = 0;
     TObject* sender = nullptr;
     first->OnActivate = [&](TObject* s) {
         sender = s;
         ++activated;
     };
     first->OnDeactivate = [&](TObject*) { ++deactivated; };
-    second->OnActivate = [&](TObject*) { ++secondActivated; };
-
     first->Show();
-    Application->ProcessMessages();
-    EXPECT_GE(activated, 1);
+    HWND window = first->Handle();
+    SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
+    int activatedBefore = activated, deactivatedBefore = deactivated;
+
+    SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(activated, activatedBefore + 1);
     EXPECT_EQ(sender, first);
+    SendMessageA(window, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_EQ(activated, activatedBefore + 1) << "an active form is not activated again";
+    SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(deactivated, deactivatedBefore + 1);
+    SendMessageA(window, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_EQ(activated, activatedBefore + 2);
 
-    second->Show();
-    Application->ProcessMessages();
-    EXPECT_GE(secondActivated, 1);
-    EXPECT_GE(deactivated, 1);
-
-    int before = activated;
-    SetActiveWindow(first->Handle());
-    Application->ProcessMessages();
-    EXPECT_GT(activated, before);
     first->Free();  // freed, the form tells its handlers nothing more
-    second->Free();
+    EXPECT_EQ(activated, activatedBefore + 2);
 }
 
 TEST_F(FormTest, ShowModalReturnsTheModalResultSetByAPostedMessage) {

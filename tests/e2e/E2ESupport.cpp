@@ -186,8 +186,18 @@ std::vector<String> TE2EInstallation::ProbeLog() const {
 }
 
 bool TE2EInstallation::WaitUntil(double seconds, const std::function<bool()>& condition) {
+    // While the restart moves files and the finish run works, a file may be held for a
+    // moment: a condition that cannot be checked yet is not met yet. Only the last
+    // check lets its error through.
+    auto met = [&] {
+        try {
+            return condition();
+        } catch (const Exception&) {
+            return false;
+        }
+    };
     for (DWORD start = GetTickCount(); GetTickCount() - start < seconds * 1000; Sleep(100))
-        if (condition()) return true;
+        if (met()) return true;
     return condition();
 }
 
