@@ -7,7 +7,13 @@
 #include "MyInstall.h"
 #include "TApplication.h"
 #include "cmp_GrabCall.h"
+#include "cmp_Rotate3DLabel.h"
+#include "cmp_TBackDrop.h"
+#include "cmp_TInstallBDE.h"
 #include "cmp_TInstall.h"
+#include "cmp_TInstallShellLink.h"
+#include "cmp_TTranslator.h"
+#include "routines_WizardUnits.h"
 
 namespace {
 
@@ -15,8 +21,14 @@ namespace {
 // register every installation component class that a form description may name.
 void StartUnits() {
     ClasslibStartup();
+    cmp_TTranslator_Initialize();
     cmp_TInstall_Initialize();
     cmp_GrabCall_Initialize();
+    cmp_TBackDrop_Initialize();
+    cmp_Rotate3DLabel_Initialize();
+    cmp_TInstallShellLink_Initialize();
+    cmp_TInstallBDE_Initialize();
+    StartWizardUnits();
     StartFormUnits();
 }
 
@@ -24,8 +36,14 @@ void StopUnits() {
     // The forms go first, while the units that their components use still stand.
     if (Application) Application->DestroyComponents();
     StopFormUnits();
+    StopWizardUnits();
+    cmp_TInstallBDE_Finalize();
+    cmp_TInstallShellLink_Finalize();
+    cmp_Rotate3DLabel_Finalize();
+    cmp_TBackDrop_Finalize();
     cmp_GrabCall_Finalize();
     cmp_TInstall_Finalize();
+    cmp_TTranslator_Finalize();
     ClasslibShutdown();
 }
 

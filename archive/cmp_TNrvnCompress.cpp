@@ -413,6 +413,7 @@ int64_t TNrvnCompress::ArchiveLimit(TStream& stream) const {
 }
 
 void TNrvnCompress::LoadTable(TStream& stream, int64_t offset) {
+    FWrittenFile.clear();
     try {
         FHeaders->LoadFromStream(stream, offset, ArchiveLimit(stream));
     } catch (const Exception&) {
@@ -748,8 +749,10 @@ void TNrvnCompress::AddToArchive(TlzhCommand command) {
             if (command == lzcOnlyAdd && FileExists(FCompressedFile)) AppendToArchive();
             else CreateArchive();
             HeadersLoaded = false;
+            NoteWrittenTable();
         } catch (...) {
             // The archive on disk is as it was; the next reader loads its table again.
+            FWrittenFile.clear();
             FHeaders->Clear();
             HeadersLoaded = false;
             Operation = 0;
@@ -772,7 +775,8 @@ void TNrvnCompress::CreateArchive() {
 void TNrvnCompress::AppendToArchive() {
     TOwned<TFileStream> file = OpenShared(FCompressedFile, fmOpenReadWrite, "Cannot create the file %s");
     TNrvnNormalHandleStream archive(file->Handle());
-    LoadTable(archive, 0);
+    if (!IsWrittenTable()) LoadTable(archive, 0);
+    FWrittenFile.clear();
     if (FHeaders->Spanned)
         throw ENrvnCompress(Format("Members cannot be added to %s: it is the first disk of a disk set", {FCompressedFile}));
     // A member appended is found through the last member's NextHeader, which is where
@@ -796,6 +800,34 @@ void TNrvnCompress::AppendToArchive() {
         }
         throw;
     }
+}
+
+namespace {
+
+// The size and last write time of a file, false when they cannot be read.
+bool FileStamp(const String& fileName, int64_t& size, uint64_t& time) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return false;
+    size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+}  // namespace
+
+// The table just written is what the archive now holds: every header is in it.
+void TNrvnCompress::NoteWrittenTable() {
+    FWrittenFile.clear();
+    if (!FileStamp(FCompressedFile, FWrittenSize, FWrittenTime)) return;
+    for (int i = 0; i < FHeaders->Count(); ++i) FHeaders->GetFileHeaders(i)->InArchive = true;
+    FWrittenFile = FCompressedFile;
+}
+
+bool TNrvnCompress::IsWrittenTable() const {
+    int64_t size = -1;
+    uint64_t time = 0;
+    return !FWrittenFile.empty() && CompareText(FWrittenFile, FCompressedFile) == 0 &&
+           FileStamp(FCompressedFile, size, time) && size == FWrittenSize && time == FWrittenTime;
 }
 
 void TNrvnCompress::AddMembers(TStream& archive) {
@@ -946,6 +978,7 @@ bool TNrvnCompress::SplitToDisks(const String& destDir, const String& firstFileN
             if (!HeadersLoaded) ReadHeaders();
             CheckSplitSource(firstFileName);
             tableChanged = true;
+            FWrittenFile.clear();
             Volume = 1;
             FHeaders->Spanned = true;
             FHeaders->GetTotalStats(Stats);
@@ -1056,7 +1089,7 @@ void cmp_TNrvnCompress_Initialize() {
         ++UnitCounter;
         return;
     }
-    ClasslibStartup();
+    ClasslibCoreStartup();
     int started = 0;
     try {
         routines_Strings_Initialize();
@@ -1068,7 +1101,7 @@ void cmp_TNrvnCompress_Initialize() {
         // A start-up that fails leaves everything as it was, so it can be tried again.
         if (started > 1) routines_API_Finalize();
         if (started > 0) routines_Strings_Finalize();
-        ClasslibShutdown();
+        ClasslibCoreShutdown();
         throw;
     }
     RegisterClass(TNrvnCompress::StaticClass());
@@ -1081,5 +1114,5 @@ void cmp_TNrvnCompress_Finalize() {
     cmp_TVersion_Finalize();
     routines_API_Finalize();
     routines_Strings_Finalize();
-    ClasslibShutdown();
+    ClasslibCoreShutdown();
 }

@@ -243,6 +243,13 @@ private:
     TOwned<TStringList> FFilesToProcess;
     TOwned<TFileHeaders> FHeaders;
     int64_t FSourcePos = 0;  // position in the volume being read, or in the archive being split
+    // The archive whose table FHeaders holds as this component last wrote it, with
+    // the archive's size and write time just after: an append to that archive,
+    // unchanged since, goes on from the table instead of reading every header again
+    // (a build appends its files one at a time).
+    String FWrittenFile;
+    int64_t FWrittenSize = -1;
+    uint64_t FWrittenTime = 0;
 
     // Runs an operation with the component's exception handling: a cancel fires
     // OnAborted and ends there, the silent abort ends there too unless
@@ -266,6 +273,8 @@ private:
 
     void CreateArchive();
     void AppendToArchive();
+    void NoteWrittenTable();
+    bool IsWrittenTable() const;
     void AddMembers(TStream& archive);
     void AddOneMember(TStream& archive, TFileHeader& header);
     void CopyStreamInto(TStream& archive, TStream& work, int64_t size, const String& workName);

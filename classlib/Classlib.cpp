@@ -1,21 +1,32 @@
 #include "Classlib.h"
 
-#include "ExitCode.h"
-#include "TApplication.h"
+#include "CommonControls.h"
+#include "StdControls.h"
 #include "TForm.h"
 
 namespace {
 int StartCount = 0;
+
+void RegisterControlClasses() {
+    RegisterClass(TForm::StaticClass());
+    RegisterCommonControlComponents();
+    RegisterStdControls();
 }
+
+void UnregisterControlClasses() {
+    UnregisterCommonControlComponents();
+    UnregisterStdControls();
+    UnRegisterClass(TForm::StaticClass());
+}
+}  // namespace
 
 void ClasslibStartup() {
     if (StartCount++ > 0) return;
-    SetExitCode(0);
-    RegisterClass(TForm::StaticClass());
+    RegisterControlClasses();
     try {
-        Application = Construct<TApplication>(nullptr);
+        ClasslibCoreStartup();
     } catch (...) {
-        UnRegisterClass(TForm::StaticClass());
+        UnregisterControlClasses();
         --StartCount;
         throw;
     }
@@ -23,9 +34,7 @@ void ClasslibStartup() {
 
 void ClasslibShutdown() {
     if (StartCount == 0 || --StartCount > 0) return;
-    // The forms that the application frees may still reach it while they go.
-    TApplication* app = Application;
-    app->Free();
-    Application = nullptr;
-    UnRegisterClass(TForm::StaticClass());
+    // The forms go with the application, while their classes are still registered.
+    ClasslibCoreShutdown();
+    UnregisterControlClasses();
 }

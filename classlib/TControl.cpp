@@ -6,6 +6,25 @@
 
 IMPLEMENT_CLASS(TControl, TComponent, &TControl::Publish)
 
+const TEnumInfo& AlignNames() {
+    static const TEnumInfo names{{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
+    return names;
+}
+
+bool IsAccel(char key, const String& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return SameText(String(1, key), String(1, caption[i + 1]));
+        ++i;  // "&&" stands for an ampersand itself
+    }
+    return false;
+}
+
+const TEnumInfo& AlignmentNames() {
+    static const TEnumInfo names{{"taLeftJustify", "taRightJustify", "taCenter"}};
+    return names;
+}
+
 void TControl::Publish(TPropertyTable& table) {
     TPublisher<TControl> p(table);
     p.Integer("Left", &TControl::Left, &TControl::SetLeft);
@@ -34,7 +53,9 @@ void TControl::SetParent(TWinControl* parent) {
     if (FParent) FParent->RemoveControl(this);
     if (parent) parent->InsertControl(this);
     if (FParentFont && FParent) TakeParentFont();
+    if (FParentColor && FParent) TakeParentColor();
     ParentChanged();
+    RequestAlign();
 }
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
@@ -51,7 +72,21 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FWidth = width;
     FHeight = height;
     InvalidateInParent();
+    RequestAlign();
 }
+
+void TControl::SetAlign(TAlign value) {
+    if (FAlign == value) return;
+    FAlign = value;
+    // Also when the control stops being aligned: the others take its place.
+    if (FParent) FParent->Realign();
+}
+
+void TControl::RequestAlign() {
+    if (FParent && FAlign != alNone) FParent->Realign();
+}
+
+void TControl::Click() { OnClick(this); }
 
 void TControl::SetVisible(bool value) {
     if (FVisible == value) return;
@@ -59,7 +94,10 @@ void TControl::SetVisible(bool value) {
     VisibleChanged();
 }
 
-void TControl::VisibleChanged() { InvalidateInParent(); }
+void TControl::VisibleChanged() {
+    InvalidateInParent();
+    RequestAlign();
+}
 
 void TControl::SetEnabled(bool value) {
     if (FEnabled == value) return;
@@ -76,9 +114,32 @@ void TControl::SetText(const String& value) {
 }
 
 void TControl::SetColor(TColor value) {
+    // A colour set on the control itself ends its following of the parent's colour.
+    if (!FTakingParentColor) FParentColor = false;
     if (FColor == value) return;
     FColor = value;
     ColorChanged();
+}
+
+void TControl::SetParentColor(bool value) {
+    if (FParentColor == value) return;
+    FParentColor = value;
+    if (value && FParent) TakeParentColor();
+}
+
+void TControl::TakeParentColor() {
+    FTakingParentColor = true;
+    try {
+        SetColor(FParent->Color());
+    } catch (...) {
+        FTakingParentColor = false;
+        throw;
+    }
+    FTakingParentColor = false;
+}
+
+void TControl::ParentColorChanged() {
+    if (FParentColor && FParent) TakeParentColor();
 }
 
 void TControl::SetParentFont(bool value) {

@@ -46,10 +46,25 @@ constexpr TModalResult mrAll = mrNo + 1;
 constexpr TModalResult mrNoToAll = mrAll + 1;
 constexpr TModalResult mrYesToAll = mrNoToAll + 1;
 
+// Where a control goes in its parent's client area: alTop, alBottom, alLeft and
+// alRight take the full width or height along that edge, alClient what is left.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// The horizontal placement of a text.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+const TEnumInfo& AlignNames();
+const TEnumInfo& AlignmentNames();
+// True when Key is the accelerator character of Caption (the character after a
+// single '&'), without regard to case.
+bool IsAccel(char key, const String& caption);
+
 class TControl : public TComponent {
     DECLARE_CLASS(TControl, TComponent)
 public:
     TControl();
+
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign value);
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);
@@ -89,6 +104,18 @@ public:
     void SetParentFont(bool value);
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
+    // When set, the control uses its parent's colour and follows its changes.
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool value);
+
+    // A click: the user's, or one made by code or by a key. Fires OnClick.
+    virtual void Click();
+    TNotifyEvent OnClick;
+    // Enter or Escape pressed in the control's form; Target is set for the control whose
+    // window had the key. True when the control took the key.
+    virtual bool DialogKey(WPARAM, bool /*target*/) { return false; }
+    // Alt with a character pressed in the control's form; true when the control took it.
+    virtual bool DialogChar(char) { return false; }
 
     // Marks the control for repainting; Update paints what is marked now.
     virtual void Invalidate();
@@ -112,6 +139,24 @@ public:
     static void Publish(TPropertyTable& table);
     // For publishing Font: written only when the control does not follow its parent's.
     static bool FontStored(TObject& control);
+    // For publishing Color: written when the control does not follow its parent's
+    // colour and has another than the class's own.
+    template <TColor ClassColor>
+    static bool ColorStored(TObject& control) {
+        auto& c = static_cast<TControl&>(control);
+        return !c.ParentColor() && c.Color() != ClassColor;
+    }
+    // Align, Color, Font, ParentColor and ParentFont for a class whose own colour is
+    // ClassColor and that follows its parent's colour from the start when ClassParentColor.
+    template <class C, TColor ClassColor, bool ClassParentColor>
+    static void PublishLook(TPublisher<C>& p) {
+        p.template Enum<TAlign>("Align", AlignNames(), &TControl::Align, &TControl::SetAlign, alNone);
+        p.Integer("Color", &TControl::Color, &TControl::SetColor, std::nullopt, &ColorIdents()).Stored =
+            &TControl::ColorStored<ClassColor>;
+        p.Object("Font", &TControl::Font).Stored = &TControl::FontStored;
+        p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, ClassParentColor);
+        p.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true);
+    }
 
 protected:
     void Destroy() override;
@@ -126,6 +171,10 @@ protected:
     virtual void ParentChanged() {}
     // The parent's font changed while ParentFont is set.
     void ParentFontChanged();
+    // The parent's colour changed while ParentColor is set.
+    void ParentColorChanged();
+    // Asks the parent to place its aligned controls again after this one changed.
+    void RequestAlign();
 
     int FLeft = 0;
     int FTop = 0;
@@ -134,6 +183,8 @@ protected:
     bool FVisible = true;
     bool FEnabled = true;
     bool FParentFont = true;
+    bool FParentColor = false;
+    TAlign FAlign = alNone;
     TColor FColor = clWindow;
     String FText;
     String FHint;
@@ -142,9 +193,11 @@ private:
     TWinControl* FParent = nullptr;
     TOwned<TFont> FFont;
     bool FTakingParentFont = false;
+    bool FTakingParentColor = false;
 
     void InvalidateInParent();
     void TakeParentFont();
+    void TakeParentColor();
 
     friend class TWinControl;
 };

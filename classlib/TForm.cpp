@@ -6,6 +6,9 @@
 #include "TReader.h"
 #include "TTaskWindowList.h"
 
+#include <algorithm>
+#include <vector>
+
 IMPLEMENT_COMPONENT(TForm, TWinControl, &TForm::Publish)
 
 namespace {
@@ -422,4 +425,86 @@ void TForm::CloseModal() {
         FModalResult = mrNone;
         ApplicationHandleException(this);
     }
+}
+
+// ---- dialog keys ------------------------------------------------------------------------------
+
+TForm* GetParentForm(TControl* control) {
+    if (!control) return nullptr;
+    while (control->Parent()) control = control->Parent();
+    return dynamic_cast<TForm*>(control);
+}
+
+namespace {
+
+// Offers a key to every enabled, visible control inside Parent, depth first, until
+// one takes it.
+template <class F>
+bool Broadcast(TWinControl* parent, const F& offer) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible() || !c->Enabled()) continue;
+        if (offer(c)) return true;
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && Broadcast(w, offer)) return true;
+    }
+    return false;
+}
+
+// Every windowed control inside Parent, depth first, each after its parent, in tab order.
+void CollectTabOrder(TWinControl* parent, std::vector<TWinControl*>& list) {
+    for (TWinControl* c : parent->TabList()) {
+        list.push_back(c);
+        CollectTabOrder(c, list);
+    }
+}
+
+bool TakesFocus(TWinControl* c) {
+    return c->TabStop() && c->HandleAllocated() && IsWindowVisible(c->Handle()) && IsWindowEnabled(c->Handle());
+}
+
+}  // namespace
+
+bool TForm::DialogKey(WPARAM key, TWinControl* target) {
+    if (key == VK_TAB) {
+        SelectNext(target, GetKeyState(VK_SHIFT) >= 0);
+        return true;
+    }
+    if (key != VK_RETURN && key != VK_ESCAPE) return false;
+    if (target && target != this && target->DialogKey(key, true)) return true;
+    return Broadcast(this, [key](TControl* c) { return c->DialogKey(key, false); });
+}
+
+void TForm::SelectNext(TWinControl* current, bool forward) {
+    std::vector<TWinControl*> list;
+    CollectTabOrder(this, list);
+    if (list.empty()) return;
+    int n = static_cast<int>(list.size());
+    auto found = std::find(list.begin(), list.end(), current);
+    int start = found == list.end() ? (forward ? -1 : n) : static_cast<int>(found - list.begin());
+    for (int step = 1; step <= n; ++step) {
+        int i = ((start + (forward ? step : -step)) % n + n) % n;
+        if (TakesFocus(list[i])) {
+            list[i]->SetFocus();
+            return;
+        }
+    }
+}
+
+bool IsDialogKeyMessage(const MSG& msg) {
+    if (msg.message == WM_SYSCHAR) {
+        TForm* form = GetParentForm(TWinControl::FindControl(msg.hwnd));
+        char key = static_cast<char>(msg.wParam);
+        return form && Broadcast(form, [key](TControl* c) { return c->DialogChar(key); });
+    }
+    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE && msg.wParam != VK_TAB) return false;
+    TWinControl* target = TWinControl::FindControl(msg.hwnd);
+    TForm* form = GetParentForm(target);
+    if (!form) return false;
+    // A window that wants the key itself (a multi-line edit takes Enter) keeps it.
+    MSG copy = msg;
+    LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
+    if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+    if (msg.wParam == VK_TAB && (code & DLGC_WANTTAB)) return false;
+    return form->DialogKey(msg.wParam, target);
 }

@@ -67,6 +67,13 @@ public:
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
     void WndProc(TMessage& message) override;
 
+    // The keys of dialog navigation pressed in one of the form's windows: Enter goes
+    // to the button it was pressed on, else to the default button; Escape to the cancel
+    // button; Tab and Shift+Tab move the focus along the tab order. True when taken.
+    bool DialogKey(WPARAM key, TWinControl* target);
+    // Moves the focus to the next (or previous) control after Current that takes it.
+    void SelectNext(TWinControl* current, bool forward);
+
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
     TNotifyEvent OnCreate;
@@ -118,6 +125,13 @@ private:
     void CloseModal();
     void RunModalLoop();
 };
+
+// The form that a control lies on (the outermost form of its parents); nil when none.
+TForm* GetParentForm(TControl* control);
+
+// For the message loop: hands a key message for a window of a form to that form's
+// dialog keys; true when one took it and the message is done.
+bool IsDialogKeyMessage(const MSG& msg);
 
 // Creates a form without reading a description (CreateNew): for forms that code
 // builds itself.

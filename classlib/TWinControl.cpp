@@ -2,9 +2,11 @@
 
 #include "Exception.h"
 #include "TApplication.h"
+#include "TCanvas.h"
 #include "TPropertyTable.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 IMPLEMENT_CLASS(TWinControl, TControl, nullptr)
@@ -37,34 +39,6 @@ private:
     HWND FWindow;
     PAINTSTRUCT FPaint{};
     HDC FDC;
-};
-
-class TSavedDC {
-public:
-    explicit TSavedDC(HDC dc) : FDC(dc), FSaved(SaveDC(dc)) {
-        if (!FSaved) RaiseLastWin32Error("SaveDC");
-    }
-    ~TSavedDC() { RestoreDC(FDC, FSaved); }
-    TSavedDC(const TSavedDC&) = delete;
-    TSavedDC& operator=(const TSavedDC&) = delete;
-
-private:
-    HDC FDC;
-    int FSaved;
-};
-
-class TSolidBrush {
-public:
-    explicit TSolidBrush(TColor color) : FBrush(CreateSolidBrush(ColorToRGB(color))) {
-        if (!FBrush) RaiseLastWin32Error("CreateSolidBrush");
-    }
-    ~TSolidBrush() { DeleteObject(FBrush); }
-    TSolidBrush(const TSolidBrush&) = delete;
-    TSolidBrush& operator=(const TSolidBrush&) = delete;
-    HBRUSH Handle() const { return FBrush; }
-
-private:
-    HBRUSH FBrush;
 };
 
 struct TNoCaseLess {
@@ -146,6 +120,7 @@ void TWinControl::CreateParams(TCreateParams& params) {
     params.Height = FHeight;
     params.Style = WS_CHILD | WS_CLIPSIBLINGS;
     if (FVisible) params.Style |= WS_VISIBLE;
+    if (FTabStop) params.Style |= WS_TABSTOP;
     if (!FEnabled) params.Style |= WS_DISABLED;
     if (FParent) params.WndParent = FParent->Handle();
     params.WinClassName = ClassName();
@@ -227,7 +202,9 @@ void TWinControl::Destroy() {
 
 void TWinControl::Loaded() {
     inherited::Loaded();
+    FixupTabList();
     if (!FHandle && FParent && FParent->HandleAllocated()) CreateHandle();
+    Realign();
 }
 
 // ---- children ----------------------------------------------------------------------
@@ -241,12 +218,136 @@ TControl* TWinControl::Controls(int index) const {
 void TWinControl::InsertControl(TControl* control) {
     FControls.push_back(control);
     control->FParent = this;
+    if (auto* w = dynamic_cast<TWinControl*>(control)) FTabList.push_back(w);
 }
 
 void TWinControl::RemoveControl(TControl* control) {
     control->InvalidateInParent();
     FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), control), FTabList.end());
     control->FParent = nullptr;
+    if (control->Align() != alNone) Realign();
+}
+
+// ---- tab order ---------------------------------------------------------------------
+
+int TWinControl::TabOrder() const {
+    if (!FParent) return -1;
+    const auto& list = FParent->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int value) {
+    // While loading, the places are taken once every sibling is read (FixupTabList).
+    if (IsLoading()) {
+        FLoadedTabOrder = value;
+        return;
+    }
+    if (!FParent) return;
+    auto& list = FParent->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    int place = std::clamp(value, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + place, this);
+}
+
+void TWinControl::FixupTabList() {
+    auto key = [](const TWinControl* c) { return c->FLoadedTabOrder < 0 ? INT_MAX : c->FLoadedTabOrder; };
+    std::stable_sort(FTabList.begin(), FTabList.end(),
+                     [&](const TWinControl* a, const TWinControl* b) { return key(a) < key(b); });
+    for (TWinControl* c : FTabList) c->FLoadedTabOrder = -1;
+}
+
+void TWinControl::SetTabStop(bool value) {
+    if (FTabStop == value) return;
+    FTabStop = value;
+    if (FHandle) {
+        LONG style = GetWindowLongA(FHandle, GWL_STYLE);
+        style = value ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        SetLastError(0);
+        if (!SetWindowLongA(FHandle, GWL_STYLE, style) && GetLastError() != 0) RaiseLastWin32Error("SetWindowLong");
+    }
+}
+
+// ---- alignment ---------------------------------------------------------------------
+
+RECT TWinControl::ClientRect() const { return RECT{0, 0, ClientWidth(), ClientHeight()}; }
+
+void TWinControl::EnableAlign() {
+    if (FAlignDisabled > 0 && --FAlignDisabled == 0 && FAlignPending) Realign();
+}
+
+void TWinControl::Realign() {
+    if (FAligning) return;  // a child placed by this very alignment asks again
+    if (FAlignDisabled > 0 || IsLoading() || IsDestroying()) {
+        FAlignPending = true;
+        return;
+    }
+    FAlignPending = false;
+    RECT rect = ClientRect();
+    AdjustClientRect(rect);
+    FAligning = true;
+    try {
+        AlignControls(rect);
+    } catch (...) {
+        FAligning = false;
+        throw;
+    }
+    FAligning = false;
+}
+
+namespace {
+
+// The order in which controls of one alignment are stacked from their edge: by their
+// place along it, the earlier in the list first when equal.
+bool AlignsBefore(TAlign align, const TControl* a, const TControl* b) {
+    switch (align) {
+    case alTop: return a->Top() < b->Top();
+    case alBottom: return a->Top() + a->Height() > b->Top() + b->Height();
+    case alLeft: return a->Left() < b->Left();
+    case alRight: return a->Left() + a->Width() > b->Left() + b->Width();
+    default: return false;
+    }
+}
+
+void PlaceAligned(TControl* c, TAlign align, RECT& rect) {
+    int width = std::max(0, static_cast<int>(rect.right - rect.left));
+    int height = std::max(0, static_cast<int>(rect.bottom - rect.top));
+    switch (align) {
+    case alTop:
+        c->SetBounds(rect.left, rect.top, width, c->Height());
+        rect.top += c->Height();
+        break;
+    case alBottom:
+        c->SetBounds(rect.left, rect.bottom - c->Height(), width, c->Height());
+        rect.bottom -= c->Height();
+        break;
+    case alLeft:
+        c->SetBounds(rect.left, rect.top, c->Width(), height);
+        rect.left += c->Width();
+        break;
+    case alRight:
+        c->SetBounds(rect.right - c->Width(), rect.top, c->Width(), height);
+        rect.right -= c->Width();
+        break;
+    case alClient: c->SetBounds(rect.left, rect.top, width, height); break;
+    case alNone: break;
+    }
+}
+
+}  // namespace
+
+void TWinControl::AlignControls(RECT& rect) {
+    for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+        std::vector<TControl*> group;
+        for (TControl* c : FControls)
+            if (c->Align() == align && c->Visible()) group.push_back(c);
+        std::stable_sort(group.begin(), group.end(),
+                         [align](const TControl* a, const TControl* b) { return AlignsBefore(align, a, b); });
+        for (TControl* c : group) PlaceAligned(c, align, rect);
+    }
 }
 
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
@@ -266,17 +367,21 @@ void TWinControl::ParentChanged() {
 // ---- settings ----------------------------------------------------------------------
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
+    if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     if (!FHandle) {
+        bool resized = width != FWidth || height != FHeight;
         FLeft = left;
         FTop = top;
         FWidth = width;
         FHeight = height;
-        return;
+        if (resized) Realign();
+    } else {
+        // The window's WM_SIZE realigns the children.
+        Win32Check(SetWindowPos(FHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE),
+                   "SetWindowPos");
+        UpdateBounds();
     }
-    if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
-    Win32Check(SetWindowPos(FHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE),
-               "SetWindowPos");
-    UpdateBounds();
+    RequestAlign();
 }
 
 void TWinControl::UpdateBounds() {
@@ -325,6 +430,7 @@ void TWinControl::SetText(const String& value) {
 
 void TWinControl::VisibleChanged() {
     if (IsLoading() || IsDestroying()) return;
+    RequestAlign();
     if (FVisible) {
         if (!FParent || !FParent->HandleAllocated()) return;  // made visible with the parent's window
         if (!FHandle) CreateHandle();
@@ -336,6 +442,19 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::EnabledChanged() {
     if (FHandle) EnableWindow(FHandle, FEnabled);  // returns the former state, not an error
+}
+
+LRESULT TWinControl::ColorBrush(HDC dc) {
+    if (!FBrush.Handle()) FBrush = MakeSolidBrush(FColor);
+    SetTextColor(dc, ColorToRGB(Font()->Color()));
+    SetBkColor(dc, ColorToRGB(FColor));
+    return reinterpret_cast<LRESULT>(FBrush.Handle());
+}
+
+void TWinControl::ColorChanged() {
+    FBrush.Reset();
+    inherited::ColorChanged();
+    for (TControl* c : FControls) c->ParentColorChanged();
 }
 
 void TWinControl::FontChanged() {
@@ -403,8 +522,12 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_SIZE:
         DefaultHandler(message);
         UpdateBounds();
+        Realign();
         Resize();
         return;
+    case WM_LBUTTONUP:
+        if (FOwnClass) ClickGraphicControl(message);
+        break;
     case WM_MOVE:
         DefaultHandler(message);
         UpdateBounds();
@@ -432,8 +555,8 @@ void TWinControl::DefaultHandler(TMessage& message) {
 void TWinControl::EraseBackground(TMessage& message) {
     RECT r;
     Win32Check(GetClientRect(FHandle, &r), "GetClientRect");
-    TSolidBrush brush(FColor);
-    Win32Check(FillRect(reinterpret_cast<HDC>(message.WParam), &r, brush.Handle()), "FillRect");
+    TGdiObject brush = MakeSolidBrush(FColor);
+    Win32Check(FillRect(reinterpret_cast<HDC>(message.WParam), &r, static_cast<HBRUSH>(brush.Handle())), "FillRect");
     message.Result = 1;
 }
 
@@ -455,5 +578,19 @@ void TWinControl::PaintControls(HDC dc) {
         Win32Check(SetViewportOrgEx(dc, c->Left(), c->Top(), nullptr), "SetViewportOrgEx");
         if (IntersectClipRect(dc, 0, 0, c->Width(), c->Height()) == ERROR) RaiseLastWin32Error("IntersectClipRect");
         c->Paint(dc);
+    }
+}
+
+// Controls without a window take their clicks through the parent's window.
+void TWinControl::ClickGraphicControl(TMessage& message) {
+    POINT p{static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam))};
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* c = *it;
+        if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->Enabled()) continue;
+        RECT r = c->BoundsRect();
+        if (PtInRect(&r, p)) {
+            c->Click();
+            return;
+        }
     }
 }

@@ -6,6 +6,7 @@
 // the application's exception handling and never crosses back into Windows.
 #pragma once
 
+#include "TCanvas.h"
 #include "TControl.h"
 
 #include <vector>
@@ -40,6 +41,21 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     int ClientWidth() const override;
     int ClientHeight() const override;
+    RECT ClientRect() const;
+
+    // Places the aligned child controls again (alTop first, then alBottom, alLeft,
+    // alRight, alClient); put off while the control is loading or alignment is disabled.
+    void Realign();
+    void DisableAlign() { ++FAlignDisabled; }
+    void EnableAlign();
+
+    // The place among the parent's windowed controls in the order of the Tab key.
+    int TabOrder() const;
+    void SetTabOrder(int value);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool value);
+    // The windowed child controls in tab order.
+    const std::vector<TWinControl*>& TabList() const { return FTabList; }
     void SetText(const String& value) override;
 
     void Invalidate() override;
@@ -78,24 +94,38 @@ protected:
     // PaintWindow, then the child controls that have no window.
     virtual void PaintWindow(HDC) {}
     void PaintControls(HDC dc);
+    // The part of the client area that aligned children share; panels keep their border.
+    virtual void AdjustClientRect(RECT&) {}
+    virtual void AlignControls(RECT& rect);
     // Called after the window changed its size.
     virtual void Resize() {}
 
     void VisibleChanged() override;
     void EnabledChanged() override;
     void FontChanged() override;
+    void ColorChanged() override;
     void ParentChanged() override;
     String GetText() const override;
 
     // Reads the window's real place and size into Left, Top, Width and Height.
     void UpdateBounds();
+    // The answer to a WM_CTLCOLOR... message of a native control: the device context
+    // takes the font's colour on Color, whose brush (owned by the control) is returned.
+    LRESULT ColorBrush(HDC dc);
 
     HWND FHandle = nullptr;
+    bool FTabStop = false;
 
 private:
     WNDPROC FDefWndProc = nullptr;
     bool FOwnClass = true;  // the window class is ours, not made from a native one
     std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
+    TGdiObject FBrush;
+    int FLoadedTabOrder = -1;
+    int FAlignDisabled = 0;
+    bool FAligning = false;
+    bool FAlignPending = false;
 
     static LRESULT CALLBACK StdWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     static WNDPROC RegisterWindowClass(const TCreateParams& params);
@@ -105,4 +135,6 @@ private:
     void EraseBackground(TMessage& message);
     void PaintHandler(TMessage& message);
     bool ReflectToChild(TMessage& message, HWND child);
+    void FixupTabList();
+    void ClickGraphicControl(TMessage& message);
 };

@@ -25,6 +25,7 @@
 #undef LoadString
 #undef CreateWindow
 #undef DrawText
+#undef TextOut
 #undef GetClassName
 #undef GetUserName
 #undef GetComputerName

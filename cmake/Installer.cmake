@@ -108,3 +108,41 @@ function(installer_link_file objects_target directory)
     cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
                    CALL _installer_write_link_file [[${objects_target}]] [[${directory}]])")
 endfunction()
+
+# target_wizard_resources(<target> [FORM_DIRECTORIES <dir>...]): compiles the wizard's
+# form descriptions and pictures into the target: every resources/ordlg_*.dfm and
+# resources/dlgcmp_*.dfm, and every *.dfm of the form directories, as the RCDATA
+# resource named after its root class in capitals (the name a form reads its
+# description by); every resources/*.bmp and every *.bmp of the form directories as
+# the BITMAP named after its file in capitals (InstallTheme1.bmp: "INSTALLTHEME1").
+function(target_wizard_resources target)
+  cmake_parse_arguments(ARG "" "" "FORM_DIRECTORIES" ${ARGN})
+  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/ordlg_*.dfm
+                                    ${CMAKE_SOURCE_DIR}/resources/dlgcmp_*.dfm)
+  file(GLOB bitmaps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.bmp)
+  foreach(dir IN LISTS ARG_FORM_DIRECTORIES)
+    get_filename_component(dir ${dir} ABSOLUTE)
+    file(GLOB more CONFIGURE_DEPENDS ${dir}/*.dfm)
+    list(APPEND forms ${more})
+    file(GLOB more CONFIGURE_DEPENDS ${dir}/*.bmp)
+    list(APPEND bitmaps ${more})
+  endforeach()
+  set(content "")
+  foreach(form IN LISTS forms)
+    file(STRINGS ${form} root LIMIT_COUNT 1 REGEX "^object ")
+    if(NOT root MATCHES "^object ([A-Za-z0-9_]+ *: *)?([A-Za-z0-9_]+)")
+      message(FATAL_ERROR "${form}: the first line names no root class")
+    endif()
+    string(TOUPPER "${CMAKE_MATCH_2}" name)
+    string(APPEND content "${name} RCDATA \"${form}\"\n")
+  endforeach()
+  foreach(bitmap IN LISTS bitmaps)
+    get_filename_component(name ${bitmap} NAME_WE)
+    string(TOUPPER "${name}" name)
+    string(APPEND content "${name} BITMAP \"${bitmap}\"\n")
+  endforeach()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_wizard.rc)
+  file(GENERATE OUTPUT ${rc} CONTENT "${content}")
+  set_source_files_properties(${rc} PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${forms};${bitmaps}")
+  target_sources(${target} PRIVATE ${rc})
+endfunction()

@@ -292,7 +292,10 @@ void TCustomInstall::Install() {
         if (GlobalRebootNeeded && OnRebootWindows.Assigned()) OnRebootWindows(this, GlobalRebootNeeded);
         if (restartNeeded) {
             SetExitCode(ExitRestartPending);
-            if (GlobalRebootNeeded) RebootWindows();
+            if (GlobalRebootNeeded) {
+                SaveLanguage();
+                RebootWindows();
+            }
             TerminateApplication();
             return;
         }
@@ -467,6 +470,23 @@ void TCustomInstall::RebootWindows() {
     else MessageBoxA(nullptr, text.c_str(), "Install", MB_OK);
 }
 
+namespace {
+const char* const LanguageValue = "Language";
+}
+
+void TCustomInstall::SaveLanguage() {
+    if (!GlobalTranslator || GlobalInstallKey.empty()) return;
+    WriteRegInteger(rkLocalMachine, GlobalInstallKey, LanguageValue, GlobalTranslator->TranslateIntoLanguage());
+}
+
+TNrvnLanguage TCustomInstall::ReadLanguage() {
+    const TNrvnLanguage current = GlobalTranslator ? GlobalTranslator->TranslateIntoLanguage() : nlUser;
+    if (GlobalInstallKey.empty()) return current;
+    const int32_t saved = ReadRegInteger(rkLocalMachine, GlobalInstallKey, LanguageValue, current);
+    // A value that names no language is no saved language.
+    return saved >= 0 && saved <= nlVietnamese ? static_cast<TNrvnLanguage>(saved) : current;
+}
+
 // ---- the finish run ---------------------------------------------------------------------------
 
 void TCustomInstall::FinishInstall() {
@@ -483,6 +503,7 @@ void TCustomInstall::FinishInstall() {
     String key;
     RegisterInstaller(false, key);
     GlobalInstallKey = key;
+    if (GlobalTranslator) GlobalTranslator->SetTranslateIntoLanguage(ReadLanguage());
     TStringList list;
     ReadUnfinished(list);
     FinishPendingWork(list);

@@ -12,6 +12,7 @@
 #include "cmp_TFileContainer.h"
 #include "cmp_TInstallFile.h"
 #include "cmp_TInstallInformation.h"
+#include "cmp_TLanguage.h"
 #include "routines_SelfExtract.h"
 
 #include <vector>
@@ -128,6 +129,11 @@ public:
     virtual void AddUnfinished(const String& name, int kind);
     virtual void ReadUnfinished(TStrings& list);
     int UnfinishedCount() const { return FUnfinishedCount; }
+    // The global translator's target language, saved in the state key before a
+    // restart and restored by the finish run; without a state key nothing is saved
+    // and the current target (nlUser without a translator) is read.
+    virtual void SaveLanguage();
+    virtual TNrvnLanguage ReadLanguage();
     // Registers the finish run to start once after the restart.
     virtual void RegisterRunOnce();
     // The RunOnce value this run registered; empty when none.

@@ -1,11 +1,13 @@
 #include "cmp_TInstallContainer.h"
 
+#include "TApplication.h"
 #include "cmp_TFileContainer.h"
 #include "cmp_TInstall.h"
 #include "cmp_TInstallFile.h"
 #include "cmp_TInstallInformation.h"
 #include "cmp_TInstallObject.h"
 #include "cmp_TNetInstallLocation.h"
+#include "cmp_TTranslator.h"
 #include "routines_API.h"
 #include "routines_ComponentErrors.h"
 #include "routines_Registry.h"
@@ -20,6 +22,7 @@ IMPLEMENT_CLASS(TMessageParameter, TObject, nullptr)
 IMPLEMENT_CLASS(TDiskParameter, TObject, nullptr)
 IMPLEMENT_CLASS(TDownloadStatusParameter, TObject, nullptr)
 IMPLEMENT_CLASS(TFileStatusParameter, TObject, nullptr)
+IMPLEMENT_CLASS(TBaseNorvaneForm, TForm, nullptr)
 
 const TEnumInfo PathSpecifiersInfo{{"ddAbsolute", "ddSystem", "ddWindows", "ddProgramFilesDir", "ddCommonFilesDir",
                                     "ddInstallSourceDir", "ddContainerDestDir", "ddContainerArchiveFile",
@@ -87,11 +90,7 @@ String JoinExpandedPath(const String& base, const String& relative) {
     return RemoveBackslash(RemoveBackslash(base) + relative);
 }
 
-int PercentDone(int64_t part, int64_t whole) {
-    if (whole <= 0) return 0;
-    int64_t percent = RoundHalfEven(static_cast<double>(part) / static_cast<double>(whole) * 100.0);
-    return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
-}
+int PercentDone(int64_t part, int64_t whole) { return PercentOf(part, whole); }
 
 bool RunCancelled() { return (GlobalCompressor && GlobalCompressor->Abort) || GlobalFTPCancel; }
 
@@ -417,6 +416,39 @@ void TCustomInstallFileList::Remove(TCustomInstallFile* file) {
 
 TCustomInstallFile* TCustomInstallFileList::Items(int index) const {
     return static_cast<TCustomInstallFile*>(TList::Items(index));
+}
+
+// ---- TBaseNorvaneForm ----------------------------------------------------------------------
+
+void TBaseNorvaneForm::Create(TComponent* owner) {
+    inherited::Create(owner);
+    Font()->SetCharset(ANSI_CHARSET);
+    if (GlobalFormList) GlobalFormList->Add(this);
+}
+
+void TBaseNorvaneForm::Destroy() {
+    if (GlobalFormList) RemoveFromBack(*GlobalFormList, this);
+    inherited::Destroy();
+}
+
+void TBaseNorvaneForm::Loaded() { inherited::Loaded(); }
+
+void TBaseNorvaneForm::LanguageChanged(TNrvnLanguage) { Translate(); }
+
+void TBaseNorvaneForm::Translate() {
+    TranslateFormBy(*this, AutoSetFont, AutoTranslate, OverrideMainTranslator, TranslateIntoLanguage, FormLanguage);
+    if (Application) Application->ProcessMessages();
+}
+
+void TranslateFormBy(TForm& form, bool autoSetFont, bool autoTranslate, bool overrideMainTranslator,
+                     TNrvnLanguage translateIntoLanguage, TNrvnLanguage& formLanguage) {
+    if (autoSetFont) {
+        if (overrideMainTranslator) SetFormLanguageFontInto(translateIntoLanguage, &form, false);
+        else SetFormLanguageFont(&form, false);
+    }
+    if (autoTranslate)
+        formLanguage = overrideMainTranslator ? TranslateFormInto(formLanguage, translateIntoLanguage, &form)
+                                              : TranslateForm(formLanguage, &form);
 }
 
 // ---- unit start-up and shut-down -------------------------------------------------------

@@ -9,9 +9,11 @@
 
 #include "TComponent.h"
 #include "TEvent.h"
+#include "TForm.h"
 #include "TList.h"
 #include "TPropertyTable.h"
 #include "TSet.h"
+#include "cmp_TLanguage.h"
 #include "cmp_TNrvnCompress.h"
 
 #include <cstdint>
@@ -302,6 +304,44 @@ void TInstallContainer::ForEachHelper(F proc) {
     for (size_t i = 0; i < walk.Items.size(); ++i)
         if (TInstallContainer* helper = walk.Items[i]) proc(helper);
 }
+
+// ---- the base form of the installer's windows ------------------------------------------
+
+// Every wizard page and copy-time form derives from it: it keeps the form's translation
+// settings (copied in by the dialog component that shows it) and translates the form.
+// While it lives it is in GlobalFormList.
+class TBaseNorvaneForm : public TForm {
+    DECLARE_CLASS(TBaseNorvaneForm, TForm)
+public:
+    void Create(TComponent* owner) override;
+
+    // Set font and character set for the target language when translating.
+    bool AutoSetFont = true;
+    bool AutoTranslate = true;
+    // The installation component the form works on.
+    TInstallContainer* Container = nullptr;
+    // The language the form's texts are in now.
+    TNrvnLanguage FormLanguage = nlEnglish;
+    // Translate into TranslateIntoLanguage instead of the translator's language.
+    bool OverrideMainTranslator = false;
+    TNrvnLanguage TranslateIntoLanguage = nlUser;
+
+    virtual void LanguageChanged(TNrvnLanguage language);
+    // Fills the form's controls from the installation; empty here.
+    virtual void Refresh() {}
+    // Fonts first (AutoSetFont), then the texts (AutoTranslate), then pending messages.
+    virtual void Translate();
+
+protected:
+    void Destroy() override;
+    void Loaded() override;
+};
+
+// Translates a form by a set of translation settings (a form's own or those of the
+// dialog that shows it): the fonts when AutoSetFont, then the texts when
+// AutoTranslate; FormLanguage is the language the texts are in, before and after.
+void TranslateFormBy(TForm& form, bool autoSetFont, bool autoTranslate, bool overrideMainTranslator,
+                     TNrvnLanguage translateIntoLanguage, TNrvnLanguage& formLanguage);
 
 // ---- the list of every living install file ------------------------------------------
 

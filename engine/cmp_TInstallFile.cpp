@@ -1,5 +1,7 @@
 #include "cmp_TInstallFile.h"
 
+#include "cmp_TRepository.h"
+
 #include "TApplication.h"
 #include "TStream.h"
 #include "cmp_TFileContainer.h"
@@ -89,11 +91,14 @@ void TCustomInstallFile::Create(TComponent* owner) {
     Processable = true;
     SetInclude(true);
     FFileType = iftNormal;
+    FRepository = new TRepository(this);
     FState = ifsNone;
     if (GlobalInstallFileList) GlobalInstallFileList->Add(this);
 }
 
 void TCustomInstallFile::Destroy() {
+    delete FRepository;
+    FRepository = nullptr;
     if (GlobalInstallFileList) GlobalInstallFileList->Remove(this);
     inherited::Destroy();
 }
@@ -350,8 +355,11 @@ void TCustomInstallFile::Process() {
     String destPath = GetDestPath();
     DestExisted = FileExists(destPath);
     InstallNow = false;
-    uint8_t decision = TVersionResource::IsHeaderNewer(FileVersion, destPath, FileDate,
-                                                       OverwriteTypeToCompareMode(OverwriteMode));
+    // A destination just found missing is not looked up again: every lookup of a
+    // missing name walks the whole destination directory.
+    uint8_t decision = DestExisted ? TVersionResource::IsHeaderNewer(FileVersion, destPath, FileDate,
+                                                                     OverwriteTypeToCompareMode(OverwriteMode))
+                                   : static_cast<uint8_t>(vcReplace);
     if (decision == vcFailed || decision == vcReplace) InstallNow = true;
     if (InstallNow) {
         try {
@@ -413,7 +421,9 @@ void TCustomInstallFile::Extract(TNrvnCompress& compressor) {
 
 // The new file is written under a temporary name beside the destination and takes
 // the old file's place only once it is complete, so that a failed extraction
-// leaves the old file as it was.
+// leaves the old file as it was. Where no file was, the archive component's own
+// work file beside the destination is that temporary name: a second one would only
+// cost more lookups of missing names.
 void TCustomInstallFile::ExtractMember(TNrvnCompress& compressor) {
     CheckRunCancelled();
     String destDir = ExpandDestDir();
@@ -421,7 +431,7 @@ void TCustomInstallFile::ExtractMember(TNrvnCompress& compressor) {
         throw IECustomInstallFile("%s cannot create the destination directory %s", {Name(), destDir});
     String archive = ExpandArchiveFile();
     if (Trim(archive).empty()) throw IECustomInstallFile(BlankArchive, {FFileName});
-    FExtractName = FindTemporaryName(destDir, FDestName);
+    FExtractName = DestExisted ? FindTemporaryName(destDir, FDestName) : FDestName;
     String newPath = AddBackslash(destDir) + FExtractName;
     bool placed = false;
     try {
@@ -437,7 +447,7 @@ void TCustomInstallFile::ExtractMember(TNrvnCompress& compressor) {
         if (compressor.Abort || RunCancelled()) throw EKRUserAbort();
         // A handler's silent abort stopped the member: the file stays uninstalled.
         if (!FMemberFinished || !FileExists(newPath)) Abort();
-        PutNewFileInPlace(newPath);
+        if (FExtractName != FDestName) PutNewFileInPlace(newPath);
         placed = true;
     } catch (...) {
         // Nothing waits for the restart when the new file could not be placed.
@@ -532,6 +542,7 @@ void TCustomInstallFile::AfterInstallSteps() {
     if (RegisterAsHelp) RegisterHelpFile();
     if (UpdateDLLCounter && !UpdateSharedDLLCount())
         throw IECustomInstallFile("Cannot update the DLL count for the following file :%s:", {FFileName});
+    FRepository->Register();
     if (ReplaceAtRestart) {
         // The new file is not in place yet: its registration waits for the run
         // after the restart.
@@ -540,6 +551,8 @@ void TCustomInstallFile::AfterInstallSteps() {
     }
     if (FActiveX && (!DestExisted || InstallNow)) RegisterActiveX();
 }
+
+void TCustomInstallFile::SetRepository(TRepository* value) { FRepository->Assign(value); }
 
 void TCustomInstallFile::RegisterHelpFile() { ::RegisterHelpFile(FDestName, ExpandDestDir()); }
 
@@ -817,6 +830,7 @@ void TInstallFile::Publish(TPropertyTable& table) {
     p.Enum<TOverwriteType>("OverwriteMode", OverwriteTypeInfo, &TInstallFile::OverwriteMode,
                            &TInstallFile::OverwriteMode, owAlways);
     p.Boolean("RegisterAsHelp", &TInstallFile::RegisterAsHelp, &TInstallFile::RegisterAsHelp, false);
+    p.Object("Repository", &TInstallFile::Repository);
     p.Enum<TInstallFileState>("State", InstallFileStateInfo, &TInstallFile::State, &TInstallFile::SetState, ifsNone);
     p.Boolean("UpdateDLLCounter", &TInstallFile::UpdateDLLCounter, &TInstallFile::UpdateDLLCounter, false);
     p.Str("ArchiveFile", &TInstallFile::ArchiveFile, &TInstallFile::SetArchiveFile);

@@ -19,6 +19,8 @@ extern const TEnumInfo InstallFileStateInfo;
 // The compare mode of the version and date comparison for an overwrite rule.
 uint8_t OverwriteTypeToCompareMode(TOverwriteType value);
 
+class TRepository;
+
 class TCustomInstallFile : public TFileRelated {
     DECLARE_CLASS(TCustomInstallFile, TFileRelated)
 public:
@@ -90,6 +92,11 @@ public:
 
     // AddBackslash (ExpandDestDir) + DestName.
     String GetDestPath();
+
+    // The object repository entries of the file, owned by it.
+    TRepository* Repository() const { return FRepository; }
+    // Copies the given entries into the file's own.
+    virtual void SetRepository(TRepository* value);
     // The file travels alone in an archive named after the component.
     bool HasOwnArchive() const;
     // The source path AddBackslash (IncludeFromDir) + FileName, also the member's name.
@@ -128,6 +135,7 @@ protected:
     virtual bool RegisterReplaceBatch(const String& command, String& valueName);
 
 private:
+    TRepository* FRepository = nullptr;
     bool FActiveX = false;
     String FDestName;
     String FFileName;

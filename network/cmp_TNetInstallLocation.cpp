@@ -1,13 +1,13 @@
 #include "cmp_TNetInstallLocation.h"
 
+#include "routines_API.h"
 #include "routines_ComponentErrors.h"
+#include "routines_Exceptions.h"
 
 IMPLEMENT_CLASS(TCustomLoginInformation, TPersistent, nullptr)
 IMPLEMENT_CLASS(TLoginInformation, TCustomLoginInformation, &TLoginInformation::Publish)
 IMPLEMENT_CLASS(TCustomNetInstallLocation, TComponent, nullptr)
 IMPLEMENT_COMPONENT(TNetInstallLocation, TCustomNetInstallLocation, &TNetInstallLocation::Publish)
-
-bool GlobalFTPCancel = false;
 
 // ---- login information ---------------------------------------------------------------
 
@@ -41,23 +41,117 @@ void TLoginInformation::Publish(TPropertyTable& table) {
 void TCustomNetInstallLocation::Create(TComponent* owner) {
     inherited::Create(owner);
     FLoginInformation.reset(new TLoginInformation());
+    FFTP = Construct<TNrvnFTP>(this);
+}
+
+void TCustomNetInstallLocation::Destroy() {
+    DiscardPartial();
+    // The client logs out as it goes.
+    FreeAndNil(FFTP);
+    FLoginInformation.reset();
+    inherited::Destroy();
 }
 
 void TCustomNetInstallLocation::SetLoginInformation(TCustomLoginInformation* value) {
     FLoginInformation->Assign(value);
 }
 
+void TCustomNetInstallLocation::LogoutOnChangedSite() {
+    const TLoginInformation& login = *FLoginInformation;
+    // Another server, port or user is another login; the letter case of a name is not.
+    if (!SameText(FFTP->Hostname, login.Hostname) || FFTP->Port != login.Port ||
+        !SameText(FFTP->Username, login.Username))
+        FFTP->Close();
+}
+
+void TCustomNetInstallLocation::Login() {
+    if (FFTP->Connected()) return;
+    OnBeforeLogin(this);
+    try {
+        FFTP->Open();
+    } catch (const ENrvnFTP&) {
+        // A refused login leaves the connection open but not logged in: the next
+        // file logs in anew instead of being refused.
+        try {
+            FFTP->Close();
+        } catch (...) {
+        }
+        throw;
+    }
+    OnAfterLogin(this);
+}
+
+void TCustomNetInstallLocation::Fetch(const String& remoteName) {
+    Login();
+    FFTP->URI = FLoginInformation->Directory + "/" + remoteName;
+    FFTP->OnDataReceived = [this](TObject*, TFTPMode mode, int32_t count) { TransferProgress(mode, count); };
+    FTotal = 0;
+    String dir = ExtractFileDir(FLocalFile);
+    FPartialFile = CreateUniqueFile(dir.empty() ? "." : dir, "dl", ".tmp", GetTickCount() & 0xFFFF);
+    FPartial.reset(new TFileStream(FPartialFile, fmOpenReadWrite | fmShareExclusive));
+    FFTP->SetDataStream(FPartial.get());
+    FFTP->Download();
+    FFTP->SetDataStream(nullptr);
+    FTotal = 0;
+    FFTP->OnDataReceived.Clear();
+}
+
 void TCustomNetInstallLocation::GetFile(const String& remoteName, const String& localName) {
     FLocalFile = localName;
-    // The transfer belongs to the FTP client, which this build does not have yet.
-    throw IENetInstallLocation("%s cannot download the file %s: this installer has no FTP client",
-                               {Name(), FLoginInformation->Directory + "/" + remoteName});
+    LogoutOnChangedSite();
+    const TLoginInformation& login = *FLoginInformation;
+    FFTP->Hostname = login.Hostname;
+    FFTP->Password = login.Password;
+    FFTP->Port = login.Port;
+    FFTP->Username = login.Username;
+    FFTP->OnActionComplete = [this](TObject*, TFTPMode mode) { TransferComplete(mode); };
+    struct TPartialGuard {
+        TCustomNetInstallLocation* Location;
+        ~TPartialGuard() { Location->DiscardPartial(); }
+    } guard{this};
+    try {
+        Fetch(remoteName);
+    } catch (const ENrvnFTPCode& e) {
+        throw IENetInstallLocation(
+            "%s could not perform the operation on the file %s. The server reported the error %d-%s",
+            {Name(), login.Directory + "/" + remoteName, static_cast<int>(e.Code()), e.Message()});
+    } catch (const ENrvnSocketLogin&) {
+        throw IENetInstallLocation(
+            "Could not logon onto the following FTP site: HostName - %s, UserName - %s. Please re-check your "
+            "internet connection",
+            {FFTP->Hostname, FFTP->Username});
+    } catch (const ENrvnFTPLogin_UserName&) {
+        throw IENetInstallLocation("Could not logon onto %s. The username -%s- is incorrect",
+                                   {FFTP->Hostname, FFTP->Username});
+    } catch (const ENrvnFTPLogin_Password&) {
+        throw IENetInstallLocation("Could not logon onto %s. The password for username -%s- is incorrect",
+                                   {FFTP->Hostname, FFTP->Username});
+    }
 }
 
 void TCustomNetInstallLocation::Progress(const String& uri, int32_t count, int32_t fileSize) {
     FTotal += count;
     OnDataReceived(this, uri, count, FTotal, fileSize);
     DownloadProgress(this, uri, count, FTotal, fileSize);
+}
+
+void TCustomNetInstallLocation::TransferProgress(TFTPMode, int32_t count) {
+    Progress(FFTP->URI, count, FFTP->Size());
+}
+
+void TCustomNetInstallLocation::TransferComplete(TFTPMode mode) {
+    if (mode != fmDownload || !FPartial) return;
+    FPartial.reset();
+    unsigned error = 0;
+    if (!ReplaceFileByMove(FPartialFile, FLocalFile, error)) RaiseWin32Error(error, "move the download to " + FLocalFile);
+    FPartialFile.clear();
+}
+
+void TCustomNetInstallLocation::DiscardPartial() {
+    if (FFTP) FFTP->SetDataStream(nullptr);
+    FPartial.reset();
+    if (!FPartialFile.empty()) DeleteFile(FPartialFile);  // a leftover is only a temporary file
+    FPartialFile.clear();
 }
 
 void TNetInstallLocation::Publish(TPropertyTable& table) {
@@ -76,11 +170,12 @@ int InitCount = 0;
 
 void cmp_TNetInstallLocation_Initialize() {
     if (InitCount++ > 0) return;
-    GlobalFTPCancel = false;
+    cmp_TNrvnFTP_Initialize();
     RegisterClass(TNetInstallLocation::StaticClass());
 }
 
 void cmp_TNetInstallLocation_Finalize() {
     if (InitCount == 0 || --InitCount > 0) return;
     UnRegisterClass(TNetInstallLocation::StaticClass());
+    cmp_TNrvnFTP_Finalize();
 }

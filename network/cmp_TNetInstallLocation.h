@@ -6,15 +6,13 @@
 #include "TEvent.h"
 #include "TPersistent.h"
 #include "TPropertyTable.h"
+#include "cmp_TNrvnFTP.h"
 
 #include <cstdint>
 
 using TLoginEvent = TEvent<TObject*>;
 // Sender, FileName, Bytes of this chunk, TotalBytes so far, FileSize (0 when unknown).
 using TDataReceivedEvent = TEvent<TObject*, const String&, int32_t, int32_t, int32_t>;
-
-// Set by a Cancel during a download; the running transfer stops at its next chunk.
-extern bool GlobalFTPCancel;
 
 class TCustomLoginInformation : public TPersistent {
     DECLARE_CLASS(TCustomLoginInformation, TPersistent)
@@ -36,15 +34,20 @@ public:
     static void Publish(TPropertyTable& table);
 };
 
+// Each location owns one FTP client and keeps its login between files, so that a
+// series of files from one server and user comes over one control connection.
 class TCustomNetInstallLocation : public TComponent {
     DECLARE_CLASS(TCustomNetInstallLocation, TComponent)
 public:
     void Create(TComponent* owner) override;
 
+    TNrvnFTP* FTP() const { return FFTP; }
+
     TLoginInformation* LoginInformation() const { return FLoginInformation.get(); }
     virtual void SetLoginInformation(TCustomLoginInformation* value);
 
-    // Fetches Directory + "/" + RemoteName into LocalName.
+    // Fetches Directory + "/" + RemoteName into LocalName, logging in when needed. A
+    // download stopped by GlobalFTPCancel returns without touching LocalName.
     virtual void GetFile(const String& remoteName, const String& localName);
 
     TLoginEvent OnAfterLogin;
@@ -55,6 +58,8 @@ public:
     TDataReceivedEvent DownloadProgress;
 
 protected:
+    void Destroy() override;
+
     // The local file of the current GetFile and the bytes received so far.
     String FLocalFile;
     int32_t FTotal = 0;
@@ -63,7 +68,18 @@ protected:
     void Progress(const String& uri, int32_t count, int32_t fileSize);
 
 private:
+    TNrvnFTP* FFTP = nullptr;  // owned through the component's owner relation
     TOwned<TLoginInformation> FLoginInformation;
+    // The download's file while it arrives; it takes LocalFile's place when complete.
+    String FPartialFile;
+    TOwned<TFileStream> FPartial;
+
+    void LogoutOnChangedSite();
+    void Login();
+    void Fetch(const String& remoteName);
+    void TransferProgress(TFTPMode mode, int32_t count);
+    void TransferComplete(TFTPMode mode);
+    void DiscardPartial();
 };
 
 class TNetInstallLocation : public TCustomNetInstallLocation {

@@ -13,7 +13,7 @@ set_tests_properties(archive_smalldisk_mount PROPERTIES FIXTURES_SETUP archive_s
 set_tests_properties(archive_smalldisk_umount PROPERTIES FIXTURES_CLEANUP archive_smalldisk)
 set_tests_properties(archive PROPERTIES FIXTURES_REQUIRED archive_smalldisk)
 set_property(TEST archive APPEND PROPERTY ENVIRONMENT "ARCHIVE_SMALL_DISK=${ARCHIVE_SMALL_DISK}")
-target_form_resources(test_classlib TRESOURCEFORM classlib/ResourceForm.dfm)
+target_form_resources(test_classlib TRESOURCEFORM classlib/ResourceForm.dfm TCONTROLSFORM classlib/ControlsForm.dfm)
 add_unit_test(e2e LIBS classlib)
 add_dependencies(test_e2e installer automate)
 set_property(TEST e2e APPEND PROPERTY ENVIRONMENT "INSTALLER_EXE=$<TARGET_FILE:installer>" "AUTOMATE_EXE=$<TARGET_FILE:automate>")
@@ -93,3 +93,74 @@ set_tests_properties(e2e_floppy PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED compone
   ENVIRONMENT "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR}")
 set_property(TEST e2e_floppy APPEND PROPERTY ENVIRONMENT "DIST_INSTALLER_EXE=$<TARGET_FILE:e2e_dist_installer>"
   "COMPONENT_SET_LOADER=${CMAKE_BINARY_DIR}/componentset/NorvaneLoadProgram.exe")
+# The wizard: its page forms and pictures, and the test forms beside the tests.
+add_unit_test(wizard LIBS wizard engine translation)
+target_wizard_resources(test_wizard FORM_DIRECTORIES wizard)
+# The translation: run with the Windows user language English, and again with a
+# German and a Dutch user (a language without a table) for the user-language tests.
+add_unit_test(translation LIBS translation)
+target_form_resources(test_translation TTRANSLATIONFORM translation/fixtures/TranslationForm.dfm)
+# The installer's state across a restart, with the engine's installer test support.
+target_sources(test_translation PRIVATE engine/EngineTestSupport.cpp engine/InstallerTestSupport.cpp)
+target_include_directories(test_translation PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine)
+set_property(TEST translation APPEND PROPERTY ENVIRONMENT "LC_ALL=C" "EXPECTED_USER_LANGUAGE=nlEnglish")
+foreach(variant IN ITEMS "german;de_DE.UTF-8;nlGerman" "dutch;nl_NL.UTF-8;none")
+  list(GET variant 0 name)
+  list(GET variant 1 locale)
+  list(GET variant 2 expected)
+  add_test(NAME translation_user_${name} COMMAND test_translation --gtest_color=no --gtest_filter=UserLanguage.*)
+  set_tests_properties(translation_user_${name} PROPERTIES TIMEOUT ${TEST_TIMEOUT}
+    ENVIRONMENT "LC_ALL=${locale};EXPECTED_USER_LANGUAGE=${expected};TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/translation")
+endforeach()
+# Program folders, shortcuts, the uninstall entry and the object repositories, with a
+# Program Manager DDE server of the tests' own.
+add_subdirectory(shell/fixtures)
+add_unit_test(shell LIBS engine shell)
+target_sources(test_shell PRIVATE engine/EngineTestSupport.cpp e2e/E2ESupport.cpp)
+target_include_directories(test_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+add_dependencies(test_shell shell_progman engine_fixtures)
+set_property(TEST shell APPEND PROPERTY ENVIRONMENT "PROGMAN_SERVER_EXE=$<TARGET_FILE:shell_progman>")
+add_installer(shell_installer FORM shell/fixtures/ShellInstallation.dfm)
+add_dependencies(test_shell shell_installer uninstall_program)
+set_property(TEST shell APPEND PROPERTY ENVIRONMENT
+  "SHELL_INSTALLER_EXE=$<TARGET_FILE:shell_installer>" "UNINSTALL_EXE=$<TARGET_FILE:uninstall_program>")
+# The database engine group: the engine's stand-in files and installation library of
+# the build, on registry roots private to the test program.
+add_unit_test(bde LIBS bde engine)
+target_sources(test_bde PRIVATE engine/EngineTestSupport.cpp)
+target_include_directories(test_bde PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine)
+add_dependencies(test_bde idapinst setup_loader engine_fixtures)
+set_property(TEST bde APPEND PROPERTY ENVIRONMENT
+  "BDE_ENGINE_DIR=${BDE_ENGINE_DIR}" "COMPONENT_SET_DIR=${COMPONENT_SET_DIR}")
+# The network tests: a real FTP server (pyftpdlib) and a scripted peer, python3
+# programs on 127.0.0.1 at free ports that the test program starts and ends.
+add_unit_test(network LIBS network)
+# An installer whose form holds an engine group, installed in a copy of the prefix of
+# its own: it writes the engine's fixed registry locations; the cases that write
+# WIN.INI run there too.
+set(BDE_ENGINE_WIN "Z:${BDE_ENGINE_DIR}")
+string(REPLACE "/" "\\" BDE_ENGINE_WIN "${BDE_ENGINE_WIN}")
+set(BDE_COMPONENT_SET_WIN "Z:${COMPONENT_SET_DIR}")
+string(REPLACE "/" "\\" BDE_COMPONENT_SET_WIN "${BDE_COMPONENT_SET_WIN}")
+configure_file(bde/fixtures/EngineInstallation.dfm.in ${CMAKE_CURRENT_BINARY_DIR}/bde/EngineInstallation.dfm @ONLY)
+add_installer(bde_installer FORM ${CMAKE_CURRENT_BINARY_DIR}/bde/EngineInstallation.dfm)
+add_dependencies(test_bde bde_installer)
+set_property(TEST bde APPEND PROPERTY ENVIRONMENT "BDE_INSTALLER_EXE=$<TARGET_FILE:bde_installer>")
+add_test(NAME bde_installer
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh default BDEInstaller.*:BDEWinIni.* $<TARGET_FILE:test_bde>)
+set_tests_properties(bde_installer PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};BDE_ENGINE_DIR=${BDE_ENGINE_DIR};COMPONENT_SET_DIR=${COMPONENT_SET_DIR};BDE_INSTALLER_EXE=$<TARGET_FILE:bde_installer>")
+# The network distribution end to end: a test installer whose login takes the port
+# of the test's FTP server, built and installed by the network test program.
+add_installer(net_installer FORM network/fixtures/NetInstallation.dfm)
+target_sources(net_installer PRIVATE network/fixtures/TNetTestPort.cpp network/fixtures/NetUnits.cpp)
+add_dependencies(test_network net_installer setup_loader)
+set_tests_properties(network PROPERTIES FIXTURES_REQUIRED component_set)
+set_property(TEST network APPEND PROPERTY ENVIRONMENT "NET_INSTALLER_EXE=$<TARGET_FILE:net_installer>")
+# An installer whose wizard the end-to-end test of the wizard drives from outside.
+add_installer(wizard_installer FORM wizard/fixtures/WizardInstallation.dfm)
+add_dependencies(test_wizard wizard_installer)
+# The end-to-end pieces of the whole-program tests: finding the build's programs.
+target_sources(test_wizard PRIVATE e2e/E2ESupport.cpp)
+target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+set_property(TEST wizard APPEND PROPERTY ENVIRONMENT "WIZARD_INSTALLER_EXE=$<TARGET_FILE:wizard_installer>")

@@ -122,6 +122,27 @@ TEST_F(CallsAndEvents, StatusReportsAreMeasuredAgainstEachContainersTotals) {
     EXPECT_EQ(Top->BytesDone, 1400);
 }
 
+TEST_F(CallsAndEvents, TotalsBeyondFourGigabytesKeepTheirPercentages) {
+    Group->InstallSize = 6'000'000'000;
+    Group->BytesDone = 2'999'999'000;
+    Top->InstallSize = 12'000'000'000;
+    Top->BytesDone = 8'999'999'000;
+    std::vector<int> totals;
+    Group->OnStatus = [&](TCustomInstallFile*, int, int total) { totals.push_back(total); };
+    Top->OnStatus = [&](TCustomInstallFile*, int, int total) { totals.push_back(total); };
+    TOwned<TFileStatusParameter> p(new TFileStatusParameter());
+    p->FileBytesDone = 1000;
+    p->Stats.Finished = true;
+    p->Stats.UncompressedSize = 2'000'000'000;
+    TList list;
+    list.Add(File);
+    list.Add(p.get());
+    Group->DoInformationEventControl(File, ieInstallStatus, &list);
+    EXPECT_EQ(totals, (std::vector<int>{50, 75}));
+    EXPECT_EQ(Group->BytesDone, 4'999'999'000);
+    EXPECT_EQ(Top->BytesDone, 10'999'999'000);
+}
+
 TEST_F(CallsAndEvents, PercentagesOfAnEmptyOrOverfullOperationStayInRange) {
     Group->InstallSize = 0;
     Top->InstallSize = 100;

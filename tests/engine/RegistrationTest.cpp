@@ -122,6 +122,14 @@ TEST_F(Registrations, AListWhoseCounterIsNoNumberGivesWayToTheNextOfTheSeries) {
     EXPECT_THROW(activeX->WriteUninstallInfo(key), EConvertError);
 }
 
+TEST_F(Registrations, TheSeriesStopsWithAnErrorAtAListThatCannotBeWritten) {
+    // No key name part may be longer than 255 characters, so not one list of this entry can be made.
+    String key = UninstallKey() + "\\" + String(300, 'k');
+    auto* file = Make<TInstallFile>("F", Group);
+    file->SetFileName("A.TXT");
+    EXPECT_THROW(file->WriteUninstallInfo(key), EIRCannotWriteValue);
+}
+
 // ---- ActiveX registration ------------------------------------------------------------------------------
 
 class ActiveXRegistration : public Registrations {

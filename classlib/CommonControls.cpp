@@ -1,0 +1,44 @@
+#include "CommonControls.h"
+
+#include "Exception.h"
+#include "TEdit.h"
+#include "TGroupBox.h"
+#include "TImageList.h"
+#include "TListBox.h"
+#include "TOpenDialog.h"
+#include "TProgressBar.h"
+#include "TTreeView.h"
+
+#include <iterator>
+
+void InitCommonControlClasses(DWORD classes) {
+    static DWORD registered = 0;
+    if ((registered & classes) == classes) return;
+    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), classes};
+    if (!InitCommonControlsEx(&icc)) throw EWin32Error("InitCommonControlsEx failed");
+    registered |= classes;
+}
+
+namespace {
+
+const TClass* ComponentClasses(size_t& count) {
+    static const TClass classes[] = {TEdit::StaticClass(),     TGroupBox::StaticClass(),  TListBox::StaticClass(),
+                                     TProgressBar::StaticClass(), TTreeView::StaticClass(), TImageList::StaticClass(),
+                                     TOpenDialog::StaticClass()};
+    count = std::size(classes);
+    return classes;
+}
+
+}  // namespace
+
+void RegisterCommonControlComponents() {
+    size_t count;
+    const TClass* classes = ComponentClasses(count);
+    for (size_t i = 0; i < count; ++i) RegisterClass(classes[i]);
+}
+
+void UnregisterCommonControlComponents() {
+    size_t count;
+    const TClass* classes = ComponentClasses(count);
+    for (size_t i = 0; i < count; ++i) UnRegisterClass(classes[i]);
+}

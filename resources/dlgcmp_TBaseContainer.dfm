@@ -1,0 +1,41 @@
+object BaseFormContainer: TBaseFormContainer
+  Left = 200
+  Top = 100
+  BorderIcons = []
+  BorderStyle = bsDialog
+  Caption = 'BaseFormContainer'
+  ClientHeight = 368
+  ClientWidth = 487
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clBlack
+  Font.Height = -11
+  Font.Name = 'Arial'
+  Font.Style = []
+  Position = poScreenCenter
+  Scaled = False
+  OnCreate = FormCreate
+  OnDestroy = FormDestroy
+  OnResize = FormResize
+  OnShow = FormShow
+  PixelsPerInch = 96
+  object DisplayPanel: TPanel
+    Left = 0
+    Top = 0
+    Width = 487
+    Height = 368
+    Align = alClient
+    Caption = 'DisplayPanel'
+    TabOrder = 0
+  end
+  object Tabs: TTabControl
+    Left = 0
+    Top = 0
+    Width = 487
+    Height = 0
+    Align = alTop
+    TabOrder = 1
+    Visible = False
+    OnChange = TabsChange
+    OnChanging = TabsChanging
+  end
+end

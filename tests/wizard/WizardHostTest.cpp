@@ -1,0 +1,211 @@
+// The wizard host as a dialog manager runs it: pages in Order, paging with skipping
+// pages, the end of the wizard, Cancel, and the host window's place.
+#include "WizardTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WizardHostTest : public TWizardTest {
+protected:
+    void SetUp() override {
+        TWizardTest::SetUp();
+        Install = MakeInstall();
+        Install->OnUserAbort = [this](TCustomInstall*, bool& quitOut) {
+            Log.push_back("asked");
+            quitOut = AbortAnswer;
+        };
+        Wizard = Manager("Wizard", dmBeforeInstall, Install);
+    }
+
+    // The current page of the wizard on show (through any page's host).
+    TBaseFormContainer* Host() const {
+        TForm* form = FirstPage ? FirstPage->Form() : nullptr;
+        return form ? dynamic_cast<TBaseFormContainer*>(form->Owner()) : nullptr;
+    }
+    TBaseInstallForm* Current() const {
+        TBaseFormContainer* host = Host();
+        return host && host->CurrentIndex() >= 0 ? host->Page(host->CurrentIndex()) : nullptr;
+    }
+    // A step on the wizard once it is on show.
+    void Step(std::function<void()> action) {
+        Script.Add(std::move(action), [this] { return ShownModally(Host()) && Host()->CurrentIndex() >= 0; });
+    }
+    void Next() {
+        Step([this] { Current()->NextPage(); });
+    }
+    void Back() {
+        Step([this] { Current()->PreviousPage(); });
+    }
+    void Cancel() {
+        Step([this] { Current()->CancelWizard(); });
+    }
+    // Adds a page; the script starts at the wizard's first refresh.
+    TTestDlg* Add(const String& name, int order) {
+        TTestDlg* dialog = Page(name, order, Wizard);
+        dialog->Script = &Script;
+        if (!FirstPage) FirstPage = dialog;
+        return dialog;
+    }
+    // Runs the wizard as the install run does, through its component call.
+    void Run() {
+        Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr);
+        EXPECT_TRUE(Script.Done());
+    }
+
+    TInstall* Install = nullptr;
+    TDialogManager* Wizard = nullptr;
+    TTestDlg* FirstPage = nullptr;
+    bool AbortAnswer = true;
+};
+
+}  // namespace
+
+TEST_F(WizardHostTest, PagesAreShownInOrder) {
+    for (auto [name, order] : {std::pair{"P20", 20}, {"P60", 60}, {"P10", 10}, {"P50", 50}, {"P30", 30}})
+        Add(name, order);
+    for (int i = 0; i < 5; ++i) Next();
+    Run();
+    EXPECT_EQ(Log, (std::vector<String>{"refresh P10 first", "refresh P20", "refresh P30", "refresh P50",
+                                        "refresh P60 last"}));
+    // The pages went with the host: the dialogs hold no form any more.
+    EXPECT_EQ(FirstPage->Form(), nullptr);
+    EXPECT_EQ(GlobalCurrentDialogManager, nullptr);
+}
+
+TEST_F(WizardHostTest, EqualOrdersFollowTheExchangeSort) {
+    Add("A", 10);
+    Add("B", 10);
+    Add("C", 5);
+    for (int i = 0; i < 3; ++i) Next();
+    Run();
+    EXPECT_EQ(Log, (std::vector<String>{"refresh C first", "refresh B", "refresh A last"}));
+}
+
+TEST_F(WizardHostTest, SkippedPagesArePassedOverBothWays) {
+    Add("A", 10)->Skip = true;
+    Add("B", 20);
+    Add("C", 30)->Skip = true;
+    Add("D", 40);
+    Next();  // B to D
+    Back();  // D to B
+    Back();  // nothing before B shows: B again
+    Next();
+    Next();  // the end
+    Run();
+    EXPECT_EQ(Log, (std::vector<String>{"refresh B first", "refresh D last", "refresh B first", "refresh B first",
+                                        "refresh D last"}));
+}
+
+TEST_F(WizardHostTest, BackOnTheFirstPageDoesNothing) {
+    Add("A", 10);
+    Add("B", 20);
+    Back();
+    Next();
+    Next();
+    Run();
+    EXPECT_EQ(Log, (std::vector<String>{"refresh A first", "refresh B last"}));
+}
+
+TEST_F(WizardHostTest, NextEndsTheWizardWhenAllLaterPagesSkip) {
+    Add("A", 10);
+    Add("B", 20)->Skip = true;
+    Next();
+    Run();
+    // A is not the last entry although nothing follows it that shows; looking back
+    // from the skipped B finds A again, and the wizard ends on it.
+    EXPECT_EQ(Log, (std::vector<String>{"refresh A first", "refresh A first"}));
+}
+
+TEST_F(WizardHostTest, ConfirmedCancelAbortsTheInstallation) {
+    Add("A", 10);
+    Add("B", 20);
+    Next();
+    Cancel();
+    EXPECT_THROW(Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr), EKRUserAbort);
+    EXPECT_EQ(Log, (std::vector<String>{"refresh A first", "refresh B last", "asked"}));
+    EXPECT_EQ(GlobalCurrentDialogManager, nullptr);
+    EXPECT_EQ(FirstPage->Form(), nullptr);
+}
+
+TEST_F(WizardHostTest, RefusedCancelKeepsThePage) {
+    AbortAnswer = false;
+    Add("A", 10);
+    Cancel();
+    Step([this] { Log.push_back(Current()->DC()->Name() + " still on show"); });
+    Next();
+    Run();
+    EXPECT_EQ(Log, (std::vector<String>{"refresh A first last", "asked", "A still on show"}));
+}
+
+TEST_F(WizardHostTest, TheButtonsDoNotCallLeaving) {
+    Add("A", 10);
+    Add("B", 20);
+    Next();
+    Back();
+    Next();
+    Next();
+    Run();
+    for (const String& line : Log) EXPECT_EQ(line.find("leaving"), String::npos) << line;
+}
+
+TEST_F(WizardHostTest, PagesOfOtherManagersAndUnboundPagesStayOut) {
+    Add("Mine", 10);
+    // Another wizard's manager, not on the TInstall: it shows nothing here.
+    TDialogManager* other = Manager("Other", dmBeforeInstall, nullptr);
+    Page("Theirs", 5, other);
+    Page("Loose", 1, nullptr);
+    // A page form unit's own entry: its form names no manager of this wizard.
+    TBIFEntry* unbound = RegisterInstallForm(TTestPage::StaticClass(), nullptr, 0);
+    Next();
+    Run();
+    EXPECT_EQ(Log, std::vector<String>{"refresh Mine first last"});
+    UnregisterInstallForm(unbound);
+}
+
+TEST_F(WizardHostTest, TheHostIsSizedAndPlacedByTheManager) {
+    Wizard->Position = ndpTopLeft;
+    Wizard->RelativeLeftOffset = 12;
+    Wizard->RelativeTopOffset = 34;
+    Wizard->Width = 478;
+    Wizard->Height = 395;
+    Add("A", 10);
+    RECT bounds{};
+    String caption;
+    Step([&] {
+        Win32Check(GetWindowRect(Host()->Handle(), &bounds), "GetWindowRect");
+        caption = Host()->Caption();
+    });
+    Next();
+    Run();
+    EXPECT_EQ(bounds.left, 12);
+    EXPECT_EQ(bounds.top, 34);
+    EXPECT_EQ(bounds.right - bounds.left, 478);
+    EXPECT_EQ(bounds.bottom - bounds.top, 395);
+    EXPECT_EQ(caption, "Test page");  // the current page's caption
+}
+
+TEST_F(WizardHostTest, PagesAreChildWindowsOfTheHost) {
+    Add("A", 10);
+    bool child = false, parent = false;
+    Step([&] {
+        HWND page = Current()->Handle();
+        child = (GetWindowLongA(page, GWL_STYLE) & WS_CHILD) != 0;
+        parent = GetParent(page) == Host()->Handle();
+    });
+    Next();
+    Run();
+    EXPECT_TRUE(child);
+    EXPECT_TRUE(parent);
+}
+
+TEST_F(WizardHostTest, LoadPagesNeedsACurrentManager) {
+    auto* host = Construct<TBaseFormContainer>(Application);
+    try {
+        host->LoadPages();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "The current dialog manager is not defined");
+    }
+    host->Free();
+}

@@ -1,0 +1,68 @@
+// The wizard host: one window into which a dialog manager's pages are loaded as
+// child windows, sorted by Order, and shown one at a time. The host has no buttons of
+// its own; each page's buttons call the host's paging. The current page is the
+// selected tab of an invisible tab control.
+#pragma once
+
+#include "dlgcmp_TBaseDlg.h"
+
+class TPanel;
+class TTabControl;
+
+class TBaseFormContainer : public TForm {
+    DECLARE_CLASS(TBaseFormContainer, TForm)
+public:
+    TBaseFormContainer();
+
+    TPanel* DisplayPanel = nullptr;
+    TTabControl* Tabs = nullptr;
+    // Set while FormCreate sets the size.
+    bool ResizeLocked = false;
+
+    // Builds the pages of GlobalCurrentDialogManager; their number.
+    int LoadPages();
+    // Shows the page at Index or, when it skips itself, the nearest one in the
+    // direction; False when none was shown.
+    bool ShowPage(int index, bool backward);
+    virtual void PreviousPage();
+    // On the last page ends the wizard.
+    virtual void NextPage();
+    // Every page before the current one skips itself.
+    bool IsFirstPage();
+    // The current page is the last one, whether or not the later ones would skip.
+    bool IsLastPage();
+
+    int PageCount() const { return FPageList ? FPageList->Count() : 0; }
+    TBaseInstallForm* Page(int index) const;
+    // The index of the current page; -1 before one is shown.
+    int CurrentIndex() const;
+
+    // Handlers of the host's description.
+    void FormCreate(TObject* sender);
+    void FormDestroy(TObject* sender);
+    void FormResize(TObject* sender);
+    void FormShow(TObject* sender);
+    void TabsChange(TObject* sender);
+    void TabsChanging(TObject* sender, bool& allowChange);
+
+protected:
+    void Loaded() override;
+
+private:
+    // The pages in display order; the pages themselves belong to the host.
+    TOwned<TList> FPageList;
+
+    bool CreatePage(TBIFEntry& entry, TDialogManager& manager);
+    void SortPages();
+    void SelectPage(int index);
+};
+
+void dlgcmp_TBaseContainer_Initialize();
+void dlgcmp_TBaseContainer_Finalize();
+
+// A page dialog unit's start-up after its page form unit's: the wizard's units, the
+// withdrawal of the page form unit's own registry entry (each dialog registers its
+// page while it lives) and the dialog class for the form reader. The shut-down
+// undoes what is left of it.
+void StartPageDialogUnit(TClass dialogClass, TBIFEntry*& formEntry);
+void StopPageDialogUnit(TClass dialogClass);

@@ -1,0 +1,28 @@
+// The controls of a form description that a form's code works with, found by their
+// names once the description has been read.
+#pragma once
+
+#include "Exception.h"
+#include "TComponent.h"
+
+// The component Name of Owner, of class T; raises EComponentError when the
+// description holds no such component, so that a faulty description fails at once.
+template <class T>
+T* FormField(TComponent& owner, const String& name) {
+    auto* field = dynamic_cast<T*>(owner.FindComponent(name));
+    if (!field)
+        throw EComponentError(Format("The form %s has no %s of class %s", {owner.ClassName(), name, T::StaticClass()->Name}));
+    return field;
+}
+
+class TControl;
+class TWinControl;
+
+// Gives Control the focus when its window is shown and enabled; a hidden page has
+// no focus to give.
+void FocusIfShown(TWinControl& control);
+
+class TStrings;
+
+// The lines of a memo control of a form description (nil when Control is none).
+TStrings* MemoLines(TControl& control);
