@@ -230,12 +230,14 @@ void TFileHeaders::Add(TOwned<TFileHeader> header) {
     if (!header || !header->IsValid()) throw ENrvnCompress("Tried to add an invalid file header");
     FItems.push_back(std::move(header));
     FIndexValid = false;
+    FTotalsValid = false;
 }
 
 void TFileHeaders::Clear() {
     FItems.clear();
     FIndex.clear();
     FIndexValid = false;
+    FTotalsValid = false;
 }
 
 void TFileHeaders::BuildFromList(const TStrings& list, bool append) {
@@ -274,13 +276,18 @@ void TFileHeaders::RebuildIndex() const {
 }
 
 void TFileHeaders::GetTotalSizes(TlzhFileStats& stats) const {
-    int32_t compressed = 0, uncompressed = 0;
-    for (const auto& h : FItems) {
-        compressed = AddClamped(compressed, h->CompressedSize);
-        uncompressed = AddClamped(uncompressed, h->UncompressedSize);
+    if (!FTotalsValid) {
+        int32_t compressed = 0, uncompressed = 0;
+        for (const auto& h : FItems) {
+            compressed = AddClamped(compressed, h->CompressedSize);
+            uncompressed = AddClamped(uncompressed, h->UncompressedSize);
+        }
+        FTotalCompressed = compressed;
+        FTotalUncompressed = uncompressed;
+        FTotalsValid = true;
     }
-    stats.TotalCompressed = compressed;
-    stats.TotalUncompressed = uncompressed;
+    stats.TotalCompressed = FTotalCompressed;
+    stats.TotalUncompressed = FTotalUncompressed;
 }
 
 void TFileHeaders::GetTotalStats(TlzhFileStats& stats) const {
@@ -867,6 +874,7 @@ void TNrvnCompress::AddOneMember(TStream& archive, TFileHeader& header) {
     header.LastDataByte = static_cast<int32_t>(end - 1);
     header.NextHeader = static_cast<int32_t>(end);
     header.CompressedSize = Stats.CompressedSize;
+    FHeaders->SizesChanged();
     if (archive.Seek(headerPos, soFromBeginning) != headerPos) throw ENrvnCompress(kWriteHeaders);
     header.SaveToStream(archive);
     if (archive.Seek(end, soFromBeginning) != end) throw ENrvnCompress(kWriteHeaders);
@@ -875,7 +883,9 @@ void TNrvnCompress::AddOneMember(TStream& archive, TFileHeader& header) {
 }
 
 void TNrvnCompress::CopyStreamInto(TStream& archive, TStream& work, int64_t size, const String& workName) {
-    std::vector<uint8_t> buffer(kCopyIntoBlock);
+    // A buffer no larger than the member: a fresh megabyte for every small member
+    // costs more than its copy.
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<int64_t>(size, 1, kCopyIntoBlock)));
     int64_t left = size;
     while (left > 0) {
         int32_t want = static_cast<int32_t>(std::min<int64_t>(left, kCopyIntoBlock));

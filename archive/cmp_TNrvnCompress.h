@@ -108,6 +108,8 @@ public:
     int FindPath(const String& path) const;
     void GetTotalSizes(TlzhFileStats& stats) const;
     void GetTotalStats(TlzhFileStats& stats) const;
+    // To be called when the sizes of a header already in the table change.
+    void SizesChanged() { FTotalsValid = false; }
 
     // Reads the table of the archive that starts at Offset and ends before Limit
     // (-1: the end of the stream). Every count and position is checked against
@@ -121,6 +123,11 @@ private:
     // Upper-case path to the first member of that path, made when first needed.
     mutable std::unordered_map<String, int> FIndex;
     mutable bool FIndexValid = false;
+    // The totals of the sizes, summed when first needed: every extraction asks for
+    // them, and a walk of a large table per member would make an installation
+    // quadratic.
+    mutable bool FTotalsValid = false;
+    mutable int32_t FTotalCompressed = 0, FTotalUncompressed = 0;
 
     void RebuildIndex() const;
 };

@@ -45,8 +45,6 @@ constexpr DWORD ReplaceBatchWaitMs = 60000;
 const int StartCalls[] = {ccStartInstall, ccStartInstallReserved1, ccStartInstallReserved2, ccWelcome,
                           ccLicense,      ccReadme,                ccBeforeInstallDialogs};
 
-String Quoted(const String& arg) { return "\"" + arg + "\""; }
-
 bool IsFormOrDataModule(TComponent* component) {
     return dynamic_cast<TForm*>(component) || dynamic_cast<TDataModule*>(component);
 }

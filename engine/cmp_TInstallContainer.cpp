@@ -334,9 +334,15 @@ void TInstallContainer::Renumber(int fromIndex) {
 // ---- calls and events ---------------------------------------------------------------------
 
 void TInstallContainer::SendComponentCall(TInstallContainer* sender, int code, TObject* po) {
-    ForEachHelper([&](TInstallContainer* helper) {
-        if (helper->RegisteredType() == rtDialog) helper->Call(sender, code, po);
-    });
+    // Only dialogs take calls, and they are one run of the sorted list: a container of
+    // many files is not walked whole for every progress report of each of them.
+    int start = RunStart(rtDialog), end = RunEnd(rtDialog);
+    if (start == end) return;
+    ForEachHelper(
+        [&](TInstallContainer* helper) {
+            if (helper->RegisteredType() == rtDialog) helper->Call(sender, code, po);
+        },
+        static_cast<size_t>(start), static_cast<size_t>(end));
 }
 
 void TInstallContainer::PushStatusMessage(const String& text) {

@@ -16,6 +16,7 @@
 #include "cmp_TLanguage.h"
 #include "cmp_TNrvnCompress.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -254,10 +255,11 @@ protected:
 
     // The install-type test of the process pass.
     bool InstallTypeMatches() const;
-    // Calls Proc for every helper in the list as it stands now; a helper destroyed
-    // during the walk is passed over, one added is not visited.
+    // Calls Proc for every helper in the list as it stands now (or in its part
+    // [First, Last)); a helper destroyed during the walk is passed over, one added is
+    // not visited.
     template <class F>
-    void ForEachHelper(F proc);
+    void ForEachHelper(F proc, size_t first = 0, size_t last = SIZE_MAX);
 
     int FOrder = -1;
     // Written directly where a rule sets them without the setters' checks.
@@ -286,11 +288,15 @@ private:
 };
 
 template <class F>
-void TInstallContainer::ForEachHelper(F proc) {
+void TInstallContainer::ForEachHelper(F proc, size_t first, size_t last) {
     struct TWalk {
         TInstallContainer& Owner;
         std::vector<TInstallContainer*> Items;
-        explicit TWalk(TInstallContainer& owner) : Owner(owner), Items(owner.FHelpers) {
+        TWalk(TInstallContainer& owner, size_t first, size_t last)
+            : Owner(owner),
+              Items(owner.FHelpers.begin() + std::min(first, owner.FHelpers.size()),
+                    owner.FHelpers.begin() + std::max(std::min(first, owner.FHelpers.size()),
+                                                      std::min(last, owner.FHelpers.size()))) {
             Owner.FWalks.push_back(&Items);
         }
         ~TWalk() {
@@ -300,7 +306,7 @@ void TInstallContainer::ForEachHelper(F proc) {
                     break;
                 }
         }
-    } walk(*this);
+    } walk(*this, first, last);
     for (size_t i = 0; i < walk.Items.size(); ++i)
         if (TInstallContainer* helper = walk.Items[i]) proc(helper);
 }

@@ -4,6 +4,7 @@
 #include "routines_API.h"
 #include "routines_ComponentErrors.h"
 #include "routines_Registry.h"
+#include "routines_Strings.h"
 
 #include <ole2.h>
 
@@ -144,7 +145,7 @@ void RegisterActiveXLibraryFile(const String& path, const String& componentName)
 }
 
 void RegisterActiveXServerFile(const String& path, const String& componentName) {
-    String command = "\"" + path + "\" /REGSERVER";
+    String command = Quoted(path) + " /REGSERVER";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;

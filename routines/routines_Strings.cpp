@@ -74,6 +74,8 @@ String MakeValidFileName(const String& s) {
     return result;
 }
 
+String Quoted(const String& s) { return "\"" + s + "\""; }
+
 String CommandLineTail(int first) {
     std::vector<String> args;
     for (int i = 0; i <= ParamCount(); ++i) args.push_back(ParamStr(i));

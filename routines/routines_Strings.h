@@ -30,6 +30,9 @@ void TextAfterColon(const String& s, String& result);
 // characters " * : ; < > ? \ | are dropped.
 String MakeValidFileName(const String& s);
 
+// S in double quotes, as a command line takes a path or argument that may hold blanks.
+String Quoted(const String& s);
+
 // The program's arguments from number First to the last, joined by single blanks as
 // the command-line parser split them; empty when First is beyond the last.
 String CommandLineTail(int first);

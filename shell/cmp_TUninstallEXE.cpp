@@ -35,8 +35,10 @@ void TUninstallEXE::WriteUninstallInfo(const String& uninstallKey) {
             {Name()});
     const String& product = GlobalInstall->Information()->ProductName;
     WriteRegString(rkLocalMachine, uninstallKey, "DisplayName", product);
+    // The program's path is quoted: unquoted, a path with blanks (as under Program
+    // Files) would let Windows start "C:\Program.exe" or the like in its place.
     WriteRegString(rkLocalMachine, uninstallKey, "UninstallString",
-                   AddBackslash(ExpandDestDir()) + DestName() + " " + product);
+                   Quoted(AddBackslash(ExpandDestDir()) + DestName()) + " " + product);
 }
 
 void TUninstallEXE::Publish(TPropertyTable& table) {

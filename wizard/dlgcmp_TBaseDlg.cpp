@@ -241,8 +241,12 @@ bool TCustomBaseInstallDlg::Execute() {
 
 bool TCustomBaseInstallDlg::ShowDialog() {
     if (!CanExecute()) return true;
-    auto* form = dynamic_cast<TForm*>(ConstructByClass(FormClass(), Application));
-    if (!form) RaiseGeneral("The form class of %s makes no form", {Name()});
+    TComponent* made = ConstructByClass(FormClass(), Application);
+    auto* form = dynamic_cast<TForm*>(made);
+    if (!form) {
+        made->Free();
+        RaiseGeneral("The form class of %s makes no form", {Name()});
+    }
     SetForm(form);
     TModalResult result = mrNone;
     TryFinally(

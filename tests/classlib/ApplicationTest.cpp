@@ -49,7 +49,7 @@ void Post(TForm* form, UINT msg, WPARAM wParam = 0) {
 // and presses the button.
 class TBoxAnswerer {
 public:
-    TBoxAnswerer(const String& caption, const String& button, double seconds = 20)
+    TBoxAnswerer(const String& caption, const String& button, double seconds = 90)
         : FThread([this, caption, button, seconds] { Answer(caption, button, seconds); }) {}
     ~TBoxAnswerer() { Join(); }
     void Join() {

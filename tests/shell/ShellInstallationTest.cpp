@@ -2,6 +2,7 @@
 // the folder is processed after the files, and the uninstall program that the entry
 // names removes what the entry records.
 #include "ShellTestSupport.h"
+#include "routines_Strings.h"
 #include "TRegistry.h"
 #include "routines_Registry.h"
 #include "routines_ShellFolders.h"
@@ -70,9 +71,9 @@ TEST_F(ShellInstallation, TheFolderAndShortcutsFollowTheFilesAndTheUninstallProg
     EXPECT_EQ(Records(), (std::vector<String>{Installed("readme.txt"), uninstallLink, readmeLink}));
     EXPECT_EQ(ReadRegString(rkLocalMachine, ProductKey, "DisplayName", ""), Product);
     String command = ReadRegString(rkLocalMachine, ProductKey, "UninstallString", "");
-    EXPECT_EQ(command, Installed("uninstall.exe") + " " + Product);
+    EXPECT_EQ(command, Quoted(Installed("uninstall.exe")) + " " + Product) << "the path is quoted";
 
-    // Started as Windows reads the unquoted command: the product name in words.
+    // Started as Windows reads the command: the product name in words after the path.
     const std::vector<String> words{"Norvane", "Shell", "Product"};
     TRunResult removal = RunProgram(Installed("uninstall.exe"), words, 120);
     ASSERT_FALSE(removal.TimedOut);

@@ -222,7 +222,7 @@ TEST_F(ShellLinks, TheFolderMakesLinkFilesAndRecordsThem) {
     EXPECT_EQ(Records("Files"), (std::vector<String>{DestDir->File("readme.txt"), FolderDir() + "\\readme.lnk",
                                                      FolderDir() + "\\Product uninstall.LNK"}));
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, UninstallKey(), "UninstallString"),
-              DestDir->File("uninstall.exe") + " " + ProductName);
+              Quoted(DestDir->File("uninstall.exe")) + " " + ProductName);
 }
 
 TEST_F(ShellLinks, ALinkThatCannotBeWrittenReportsTheShellsError) {

@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "routines_Strings.h"
 #include "cmp_TUninstallEXE.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST_F(UninstallEntry, NamesTheProductAndTheCommandWithoutQuotes) {
     EXPECT_EQ(ReadTextFile(DestDir->File("uninstall.exe")), "uninstall program");
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, UninstallKey(), "DisplayName"), ProductName);
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, UninstallKey(), "UninstallString"),
-              DestDir->File("uninstall.exe") + " " + ProductName);
+              Quoted(DestDir->File("uninstall.exe")) + " " + ProductName);
     // The uninstall program is not among the files it removes.
     EXPECT_EQ(Records("Files"), (std::vector<String>{DestDir->File("app.txt")}));
 }
@@ -35,7 +36,7 @@ TEST_F(UninstallEntry, TheDestinationAtTheTimeOfWritingIsRegistered) {
     Group->SetDestDir(chosen.Path());
     uninstaller->WriteUninstallInfo(UninstallKey());
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, UninstallKey(), "UninstallString"),
-              chosen.File("uninstall.exe") + " " + ProductName);
+              Quoted(chosen.File("uninstall.exe")) + " " + ProductName);
 }
 
 TEST_F(UninstallEntry, WithoutATInstallNothingIsWritten) {

@@ -2,6 +2,8 @@
 // pages, the end of the wizard, Cancel, and the host window's place.
 #include "WizardTestSupport.h"
 
+#include "TPanel.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +199,40 @@ TEST_F(WizardHostTest, PagesAreChildWindowsOfTheHost) {
     Run();
     EXPECT_TRUE(child);
     EXPECT_TRUE(parent);
+}
+
+TEST_F(WizardHostTest, ResizingTheHostLaysThePagesOverItsPanelAgain) {
+    Add("A", 10);
+    Add("B", 20);
+    std::vector<String> bounds;
+    auto note = [&] {
+        TBaseFormContainer* host = Host();
+        TControl* panel = host->DisplayPanel;
+        String panelBounds = IntToStr(panel->Width()) + "x" + IntToStr(panel->Height());
+        for (int i = 0; i < host->PageCount(); ++i) {
+            TBaseInstallForm* page = host->Page(i);
+            String pageBounds = IntToStr(page->Width()) + "x" + IntToStr(page->Height());
+            bounds.push_back(pageBounds + (pageBounds == panelBounds ? " fits" : " differs from " + panelBounds));
+        }
+    };
+    Step([&] {
+        note();
+        Host()->SetBounds(Host()->Left(), Host()->Top(), 560, 460);
+        note();
+    });
+    Next();
+    Next();
+    Run();
+    ASSERT_EQ(bounds.size(), 4u);
+    for (const String& b : bounds) EXPECT_NE(b.find(" fits"), String::npos) << b;
+    EXPECT_NE(bounds[0], bounds[2]);  // the pages did grow
+}
+
+TEST_F(WizardHostTest, ResizingBeforeThePagesAreLoadedDoesNothing) {
+    auto* host = Construct<TBaseFormContainer>(Application);
+    host->SetBounds(0, 0, 500, 400);  // no page list yet: nothing to lay out
+    EXPECT_EQ(host->PageCount(), 0);
+    host->Free();
 }
 
 TEST_F(WizardHostTest, LoadPagesNeedsACurrentManager) {
