@@ -11,19 +11,6 @@ namespace {
 
 constexpr char AppWindowClass[] = "TApplication";
 
-void RegisterAppWindowClass(WNDPROC proc) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    if (GetClassInfoA(instance, AppWindowClass, &wc)) return;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = AppWindowClass;
-    if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        RaiseLastWin32Error("RegisterClass TApplication");
-}
-
 // Shows an exception while another one is being handled; a failure there is dropped.
 void ShowQuietly(TApplication& app, const Exception& e) noexcept {
     try {
@@ -60,7 +47,8 @@ void TApplication::Initialize() { Handle(); }
 
 HWND TApplication::Handle() {
     if (FHandle) return FHandle;
-    RegisterAppWindowClass(&TApplication::AppWndProc);
+    RegisterModuleWindowClass(AppWindowClass, &TApplication::AppWndProc, LoadIconA(nullptr, IDI_APPLICATION),
+                              LoadCursorA(nullptr, IDC_ARROW));
     HWND window = CreateWindowExA(0, AppWindowClass, FTitle.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                   GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
@@ -248,4 +236,17 @@ void ApplicationHandleException(TObject* sender) noexcept {
         OutputDebugStringA(e.what());
     } catch (...) {
     }
+}
+
+void RegisterModuleWindowClass(const char* className, WNDPROC proc, HICON icon, HCURSOR cursor) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    if (GetClassInfoA(instance, className, &wc)) return;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hCursor = cursor;
+    wc.lpszClassName = className;
+    if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        RaiseLastWin32Error("RegisterClass " + String(className));
 }

@@ -97,3 +97,8 @@ extern TApplication* Application;
 // For window procedures and event dispatch: hands the exception being handled to the
 // application (when there is one) and never raises.
 void ApplicationHandleException(TObject* sender) noexcept;
+
+// Registers a window class of the program's module with the window procedure, unless
+// the module has one of that name already; a nil icon or cursor leaves the class
+// without one. Raises EOSError when Windows refuses the class.
+void RegisterModuleWindowClass(const char* className, WNDPROC proc, HICON icon = nullptr, HCURSOR cursor = nullptr);

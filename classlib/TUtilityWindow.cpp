@@ -6,21 +6,10 @@ namespace {
 
 constexpr char UtilWindowClass[] = "TPUtilWindow";
 
-void RegisterUtilWindowClass(WNDPROC proc) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    if (GetClassInfoA(instance, UtilWindowClass, &wc)) return;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = UtilWindowClass;
-    if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        RaiseLastWin32Error("RegisterClass " + String(UtilWindowClass));
-}
-
 }  // namespace
 
 TUtilityWindow::TUtilityWindow(THandler handler) : FHandler(std::move(handler)) {
-    RegisterUtilWindowClass(&TUtilityWindow::WindowProc);
+    RegisterModuleWindowClass(UtilWindowClass, &TUtilityWindow::WindowProc);
     // A message-only window would do, but Windows 95 has none: a hidden pop-up.
     FHandle = CreateWindowExA(WS_EX_TOOLWINDOW, UtilWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                               GetModuleHandleA(nullptr), this);

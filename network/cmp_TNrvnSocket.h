@@ -20,12 +20,12 @@ constexpr UINT WM_SOCKETDATA = WM_USER + 0x101;
 
 constexpr int ReceiveBufferSize = 32512;
 
-// The states GetSocketState reports.
-enum { ssNone = 0, ssNotConnected = 1, ssConnected = 2, ssError = 3 };
-
 class TNrvnSocket : public TComponent {
     DECLARE_CLASS(TNrvnSocket, TComponent)
 public:
+    // The states GetSocketState reports, TNrvnSocket::ssConnected and so on.
+    enum TSocketState { ssNone = 0, ssNotConnected = 1, ssConnected = 2, ssError = 3 };
+
     void Create(TComponent* owner) override;
 
     String Hostname;

@@ -10,6 +10,28 @@ object Form1: TForm1
   Font.Name = 'MS Sans Serif'
   Font.Style = []
   PixelsPerInch = 96
+  object BackDrop1: TBackdrop
+    Left = 0
+    Top = 0
+    Width = 427
+    Height = 273
+    Direction = bdDown
+    EndColor = clTeal
+    StartColor = clGreen
+  end
+  object ProductLabel1: TRotate3DLabel
+    Left = 10
+    Top = 10
+    Width = 300
+    Height = 30
+    Caption = 'Estimate Ledger V1.1'
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWindowText
+    Font.Height = -24
+    Font.Name = 'Arial'
+    Font.Style = [fsBold]
+    LabelStyle.AShadeLTSet = False
+  end
   object Install1: TInstall
     Description.Strings = (
       'These are the main program files for Estimate Ledger.')
@@ -19,9 +41,13 @@ object Form1: TForm1
     Information.CompanyName = 'Ledgerwright Software'
     Information.ProductName = 'Estimate Ledger'
     Information.Version = '1.1'
+    PresetupFiles.Strings = (
+      'c:\program files\norvane32\version30\IDAPINST.DLL')
+    State = fcsNone
     UseLoadingProgram = True
     BuildInfo.BuildDirectory = 'c:\windows\desktop'
     BuildInfo.OCXName = 'MySetup'
+    BuildInfo.SignCode = False
     BuildInfo.URLPath = 'http://www.ledgerwright.example/estledger/setup/'
   end
   object MainTranslator: TTranslator
@@ -116,6 +142,128 @@ object Form1: TForm1
     lgVietnamese.Font.Style = []
     lgVietnamese.FontOverride = False
   end
+  object DialogManager1: TDialogManager
+    Container = Install1
+    RelativeLeftOffset = 0
+    RelativeTopOffset = 0
+  end
+  object DialogManager2: TDialogManager
+    Container = Install1
+    ManagerType = dmAfterGoodInstall
+    RelativeLeftOffset = 0
+    RelativeTopOffset = 0
+  end
+  object DialogManager3: TDialogManager
+    Container = Install1
+    ManagerType = dmAfterBadInstall
+    RelativeLeftOffset = 0
+    RelativeTopOffset = 0
+  end
+  object DialogManager4: TDialogManager
+    Container = Install1
+    ManagerType = dmDuringCopyFiles
+    RelativeLeftOffset = 0
+    RelativeTopOffset = 0
+  end
+  object DialogManager5: TDialogManager
+    Container = Install1
+    ManagerType = dmChangeDisk
+    RelativeLeftOffset = 0
+    RelativeTopOffset = 0
+  end
+  object DialogManager6: TDialogManager
+    Container = Install1
+    ManagerType = dmReboot
+    RelativeLeftOffset = 0
+    RelativeTopOffset = 0
+  end
+  object MainFolder1: TMainLinkGroup
+    Container = Install1
+    DestDir = '\Estimate Ledger V1.1'
+  end
+  object InstallStatusDlg2: TInstallStatusDlg
+    Container = Install1
+    OverrideMainTranslator = False
+  end
+  object LicenseDlg2: TLicenseDlg
+    Container = Install1
+    DialogManager = DialogManager1
+    Order = 20
+    LicenseAgreement.Strings = (
+      'Estimate Ledger V1.1 licence agreement'
+      ''
+      'Ledgerwright Software grants you the right to install Estimate Ledger'
+      'on the computers of your own business and to use it there. You may'
+      'make copies of it for backup. You may not sell, rent or lend it, nor'
+      'give it to others, except together with the licence itself.'
+      ''
+      'Estimate Ledger is provided as it is, without warranty of any kind.'
+      'Ledgerwright Software is not liable for any loss that comes from its'
+      'use, beyond the price that you paid for it.'
+      ''
+      'By choosing Next you accept these terms.')
+  end
+  object SelectFolderDlg2: TSelectFolderDlg
+    Container = MainFolder1
+    DialogManager = DialogManager1
+    Order = 60
+  end
+  object WelcomeDlg2: TWelcomeDlg
+    Container = Install1
+    DialogManager = DialogManager1
+    Order = 10
+  end
+  object CopyFileDlg2: TCopyFileDlg
+    Container = Install1
+    ThemeBitmap.Data = {
+      07544269746D617076020000424D760200000000000076000000280000002000
+      000020000000010004000000000000020000130B0000130B0000100000000000
+      000000000000000080000080000000808000800000008000800080800000C0C0
+      C000808080000000FF0000FF000000FFFF00FF000000FF00FF00FFFF0000FFFF
+      FF00777777777777777777777777777777777777777777777777777777777777
+      7777777777777777777777777777777777777777000000000000000000000000
+      7777777702222FFFFFFFFFFFFFFFFFF07777777702222FFFFFFFFFFFFFFFFFF0
+      7777777702222FF66666661666666FF07777777702222FFFFFFFFF1FFFFFFFF0
+      7777777702222FFFFFFFFF1FFFFFFFF07777777702222FF66666661666666FF0
+      7777777702222FFFFFFFFF1FFFFFFFF07777777702222FFFFFFFFF1FFFFFFFF0
+      7777777702222FF66666661666666FF07777777702222FFFFFFFFF1FFFFFFFF0
+      7777777702222FFFFFFFFF1FFFFFFFF07777777702222FF66666661666666FF0
+      7777777702222FFFFFFFFF1FFFFFFFF07777777702222FFFFFFFFF1FFFFFFFF0
+      7777777702222FF66666661666666FF07777777702222FFFFFFFFF1FFFFFFFF0
+      7777777702222FFFFFFFFF1FFFFFFFF07777777702222FF66666661666666FF0
+      7777777702222FFFFFFFFF1FFFFFFFF07777777702222FFFFFFFFF1FFFFFFFF0
+      7777777702222FF66666661666666FF07777777702222FFFFFFFFF1FFFFFFFF0
+      7777777702222FFFFFFFFFFFFFFFFFF07777777702222FFFFFFFFFFFFFFFFFF0
+      7777777700000000000000000000000077777777777777777777777777777777
+      7777777777777777777777777777777777777777777777777777777777777777
+      7777}
+    RelativeLeftOffset = 0
+    RelativeTopOffset = 0
+  end
+  object InstallFileGroupsDlg2: TInstallFileGroupsDlg
+    Container = Install1
+    DialogManager = DialogManager1
+    Order = 50
+  end
+  object BadInstallationDlg2: TBadInstallationDlg
+    Container = Install1
+    DialogManager = DialogManager3
+    Order = 10
+  end
+  object GoodInstallationDlg2: TGoodInstallationDlg
+    Container = Install1
+    DialogManager = DialogManager2
+    Order = 10
+  end
+  object UninstallEXE2: TUninstallEXE
+    Container = Install1
+    Order = 0
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    IncludeFromDir = 'c:\program files\norvane32\version30'
+    FileName = 'uninstall.exe'
+    DestName = 'uninstall.exe'
+  end
   object File1: TInstallFile
     Container = Install1
     Order = 1
@@ -207,5 +355,223 @@ object Form1: TForm1
     IncludeFromDir = 'c:\projects\estledger'
     FileName = 'IllusData.db'
     DestName = 'IllusData.db'
+  end
+  object ReadmeDlg2: TReadmeDlg
+    Container = Install1
+    DialogManager = DialogManager1
+    Order = 30
+    ReadmeText.Strings = (
+      'Estimate Ledger V1.1'
+      ''
+      'Estimate Ledger prices jobs from your own lists of materials and'
+      'labour rates, and keeps every estimate that you make in one ledger.'
+      ''
+      'This installation copies the program, its help and the illustration'
+      'data into the folder that you choose, installs the database engine'
+      'that the program needs, and adds Estimate Ledger to your Start Menu.'
+      ''
+      'Order.txt tells you how to order the full version.')
+  end
+  object InstallBDE1: TInstallBDE
+    Container = Install1
+    Order = 0
+    ArchiveFileType = ddContainerArchiveFile
+    Description.Strings = (
+      'This will install the Borland Database Engine. These files must be installed for Estimate Ledger to work. If they already exist on your computer you can exclude them.')
+    DestDirType = ddBDEDLLDir
+    GroupName = 'Borland Database Engine'
+    bdAscii = False
+    bdDBase = False
+    bdFull = False
+    bdODBC = False
+    bdParadox = True
+    bdSQLEngine = True
+    bdQBEEngine = False
+    LanguageDLL = '0009'
+    SaveFor16Bit = False
+    slMSSQLServer = False
+    slSybaseDB = False
+    slIntrBase = False
+    slOracle = False
+    slInformix = False
+    slDB2 = False
+    slSybaseCT = False
+  end
+  object BDEConfigFile: TInstallFile
+    Container = InstallBDE1
+    Order = 0
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    IncludeFromDir = 'c:\program files\norvane32\version30'
+    FileName = 'IDAPI32.CNF'
+    DestName = 'IDAPI32.CNF'
+  end
+  object BDEFile: TInstallFile
+    Container = InstallBDE1
+    Order = 1
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'USA.BLL'
+    DestName = 'USA.BLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile1: TInstallFile
+    Container = InstallBDE1
+    Order = 2
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'EUROPE.BLL'
+    DestName = 'EUROPE.BLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile2: TInstallFile
+    Container = InstallBDE1
+    Order = 3
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'OTHER.BLL'
+    DestName = 'OTHER.BLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile3: TInstallFile
+    Container = InstallBDE1
+    Order = 4
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'CHARSET.BLL'
+    DestName = 'CHARSET.BLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile4: TInstallFile
+    Container = InstallBDE1
+    Order = 5
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'CEEUROPE.BLL'
+    DestName = 'CEEUROPE.BLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile5: TInstallFile
+    Container = InstallBDE1
+    Order = 6
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'IDR20009.DLL'
+    DestName = 'IDR20009.DLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile6: TInstallFile
+    Container = InstallBDE1
+    Order = 7
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'IDAPI32.DLL'
+    DestName = 'IDAPI32.DLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile7: TInstallFile
+    Container = InstallBDE1
+    Order = 8
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'BLW32.DLL'
+    DestName = 'BLW32.DLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile13: TInstallFile
+    Container = InstallBDE1
+    Order = 11
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'IDPDX32.DLL'
+    DestName = 'IDPDX32.DLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile14: TInstallFile
+    Container = InstallBDE1
+    Order = 10
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'IDSQL32.DLL'
+    DestName = 'IDSQL32.DLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object BDEFile15: TInstallFile
+    Container = InstallBDE1
+    Order = 9
+    ArchiveFileType = ddContainerArchiveFile
+    DestDirType = ddContainerDestDir
+    FileType = iftJustADLL
+    IncludeFromDir = 'C:\Program Files\Borland\Common Files\BDE'
+    FileName = 'IDBAT32.DLL'
+    DestName = 'IDBAT32.DLL'
+    OverwriteMode = owVersionDate
+    UpdateDLLCounter = True
+  end
+  object InstallMainLink1: TInstallMainLink
+    HotKey = 0
+    LinkName = 'Estimate Ledger uninstall.LNK'
+    ObjectLink = UninstallEXE2
+    ObjectLocationType = ddObjectLink
+  end
+  object InstallMainLink2: TInstallMainLink
+    HotKey = 0
+    LinkName = 'Readme.lnk'
+    ObjectLink = File1
+    ObjectLocationType = ddObjectLink
+  end
+  object InstallMainLink3: TInstallMainLink
+    HotKey = 0
+    LinkName = 'License.lnk'
+    ObjectLink = File4
+    ObjectLocationType = ddObjectLink
+  end
+  object InstallMainLink4: TInstallMainLink
+    HotKey = 0
+    LinkName = 'Order.lnk'
+    ObjectLink = File5
+    ObjectLocationType = ddObjectLink
+  end
+  object InstallMainLink5: TInstallMainLink
+    HotKey = 0
+    LinkName = 'Estimate Ledger.LNK'
+    ObjectLink = File7
+    ObjectLocationType = ddObjectLink
+  end
+  object InstallMainLink6: TInstallMainLink
+    HotKey = 0
+    LinkName = 'Estimate Ledger Help.LNK'
+    ObjectLink = File8
+    ObjectLocationType = ddObjectLink
   end
 end

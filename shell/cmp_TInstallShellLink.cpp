@@ -386,27 +386,7 @@ void TInstallMainLink::Publish(TPropertyTable& table) {
 
 // ---- lists ----------------------------------------------------------------------------------------
 
-int TInstallShellLinkList::Add(TCustomInstallShellLink* link) {
-    if (!link) throw IEInstallShellLinkList("Cannot add a blank entry to the shell link list");
-    return TList::Add(link);
-}
-
-void TInstallShellLinkList::Remove(TCustomInstallShellLink* link) { TList::Remove(link); }
-
-TCustomInstallShellLink* TInstallShellLinkList::Items(int index) const {
-    return static_cast<TCustomInstallShellLink*>(TList::Items(index));
-}
-
-int TShellLinkGroupList::Add(TCustomShellLinkGroup* group) {
-    if (!group) throw IEInstallShellLinkList("Cannot add a blank entry to the shell link list");
-    return TList::Add(group);
-}
-
-void TShellLinkGroupList::Remove(TCustomShellLinkGroup* group) { TList::Remove(group); }
-
-TCustomShellLinkGroup* TShellLinkGroupList::Items(int index) const {
-    return static_cast<TCustomShellLinkGroup*>(TList::Items(index));
-}
+void RaiseBlankShellListEntry() { throw IEInstallShellLinkList("Cannot add a blank entry to the shell link list"); }
 
 // ---- unit start-up ----------------------------------------------------------------------------------
 

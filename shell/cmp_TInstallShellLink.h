@@ -113,20 +113,28 @@ protected:
 
 // ---- lists ---------------------------------------------------------------------------------
 
-class TInstallShellLinkList : public TList {
-    DECLARE_CLASS(TInstallShellLinkList, TList)
+// Raises IEInstallShellLinkList: a shell list holds no blank entry.
+[[noreturn]] void RaiseBlankShellListEntry();
+
+// A list of shortcuts or of program folders, T and its descendants only; a blank
+// entry is refused.
+template <class T>
+class TShellObjectList : public TList {
 public:
-    int Add(TCustomInstallShellLink* link);
-    void Remove(TCustomInstallShellLink* link);
-    TCustomInstallShellLink* Items(int index) const;
+    int Add(T* item) {
+        if (!item) RaiseBlankShellListEntry();
+        return TList::Add(item);
+    }
+    void Remove(T* item) { TList::Remove(item); }
+    T* Items(int index) const { return static_cast<T*>(TList::Items(index)); }
 };
 
-class TShellLinkGroupList : public TList {
-    DECLARE_CLASS(TShellLinkGroupList, TList)
-public:
-    int Add(TCustomShellLinkGroup* group);
-    void Remove(TCustomShellLinkGroup* group);
-    TCustomShellLinkGroup* Items(int index) const;
+class TInstallShellLinkList : public TShellObjectList<TCustomInstallShellLink> {
+    DECLARE_CLASS(TInstallShellLinkList, TShellObjectList<TCustomInstallShellLink>)
+};
+
+class TShellLinkGroupList : public TShellObjectList<TCustomShellLinkGroup> {
+    DECLARE_CLASS(TShellLinkGroupList, TShellObjectList<TCustomShellLinkGroup>)
 };
 
 // The one TMainLinkGroup, nil when there is none.

@@ -164,3 +164,10 @@ add_dependencies(test_wizard wizard_installer)
 target_sources(test_wizard PRIVATE e2e/E2ESupport.cpp)
 target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set_property(TEST wizard APPEND PROPERTY ENVIRONMENT "WIZARD_INSTALLER_EXE=$<TARGET_FILE:wizard_installer>")
+# The configured product (resources/MyInstall.dfm) end to end: its distribution made
+# and installed through the whole wizard in a prefix of its own, as it writes the
+# engine's registry, Program Files and the product's uninstall key.
+add_test(NAME e2e_configured_form
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh default - ${CMAKE_CURRENT_SOURCE_DIR}/e2e/configured-form-test.sh)
+set_tests_properties(e2e_configured_form PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED component_set
+  ENVIRONMENT "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR}")

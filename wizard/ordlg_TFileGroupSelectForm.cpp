@@ -2,6 +2,7 @@
 
 #include "TApplication.h"
 #include "TEdit.h"
+#include "TMemo.h"
 #include "TOpenDialog.h"
 #include "TTreeView.h"
 #include "cmp_TFileContainer.h"
@@ -56,7 +57,7 @@ void TFileGroupSelectForm::Loaded() {
     BrowseBtn = FormField<TWinControl>(*this, "BrowseBtn");
     GroupListBox = FormField<TTreeView>(*this, "GroupListBox");
     GroupDescLabel = FormField<TControl>(*this, "GroupDescLabel");
-    DescriptionMemo = FormField<TWinControl>(*this, "DescriptionMemo");
+    DescriptionMemo = FormField<TMemo>(*this, "DescriptionMemo");
     DirectoryLabel = FormField<TEdit>(*this, "DirectoryLabel");
     SpaceRequiredLabel = FormField<TControl>(*this, "SpaceRequiredLabel");
     SpaceAvailableLabel = FormField<TControl>(*this, "SpaceAvailableLabel");
@@ -114,8 +115,7 @@ void TFileGroupSelectForm::ShowDescription(TFileContainer& group) {
     DescriptionMemo->SetVisible(shown);
     GroupDescLabel->SetVisible(shown);
     if (!shown) return;
-    TStrings* lines = MemoLines(*DescriptionMemo);
-    if (!lines) return;
+    TStrings* lines = DescriptionMemo->Lines();
     if (GlobalTranslator) GlobalTranslator->TranslateStrings(nlEnglish, description, lines);
     else lines->Assign(description);
     if (Application) Application->ProcessMessages();

@@ -11,6 +11,7 @@
 
 class TEdit;
 class TFileContainer;
+class TMemo;
 class TOpenDialog;
 class TTreeNode;
 class TTreeView;
@@ -25,7 +26,7 @@ public:
     TWinControl* BrowseBtn = nullptr;
     TTreeView* GroupListBox = nullptr;
     TControl* GroupDescLabel = nullptr;
-    TWinControl* DescriptionMemo = nullptr;
+    TMemo* DescriptionMemo = nullptr;
     TEdit* DirectoryLabel = nullptr;
     TControl* SpaceRequiredLabel = nullptr;
     TControl* SpaceAvailableLabel = nullptr;

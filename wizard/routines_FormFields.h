@@ -15,14 +15,8 @@ T* FormField(TComponent& owner, const String& name) {
     return field;
 }
 
-class TControl;
 class TWinControl;
 
 // Gives Control the focus when its window is shown and enabled; a hidden page has
 // no focus to give.
 void FocusIfShown(TWinControl& control);
-
-class TStrings;
-
-// The lines of a memo control of a form description (nil when Control is none).
-TStrings* MemoLines(TControl& control);

@@ -1,5 +1,6 @@
 #include "BDETestSupport.h"
 
+#include "ArchiveContents.h"
 #include "routines_ComponentErrors.h"
 
 namespace {
@@ -266,18 +267,6 @@ TEST_F(BDESQLLinks, MissingRegistryKeysAreReportedAndTheFilesStay) {
 }
 
 // ---- the build run --------------------------------------------------------------------------
-
-namespace {
-
-std::vector<String> Members(const String& archive) {
-    TOwned<TNrvnCompress> reader(Construct<TNrvnCompress>(nullptr));
-    reader->SetCompressedFile(archive);
-    std::vector<String> members;
-    for (int i = 0; i < reader->FileCount(); ++i) members.push_back(reader->Headers()->GetFileHeaders(i)->FilePath);
-    return members;
-}
-
-}  // namespace
 
 // The installation library travels beside the installer in setup.1, the engine's
 // files in files.1.

@@ -26,14 +26,15 @@ printf 'Read me first.\r\n' >"$product/readme.txt"
 printf 'the ledger\r\n%.0s' $(seq 1 200) >"$product/ledger.dat"
 python3 -c "import random, sys; sys.stdout.buffer.write(random.Random(7).randbytes(150000))" >"$product/bulk.bin"
 
-# A product file that is missing: the build says which, and fails.
+# A product file that is missing, neither in the product folder nor where the form
+# looks for it: nothing is built, and the message says which.
 mkdir -p "$work/incomplete"
 cp "$product/readme.txt" "$product/ledger.dat" "$work/incomplete/"
 status=0
 message=$("$root/scripts/make-distribution" "$here/fixtures/Distribution.dfm" "$work/incomplete" "$work/failed" 2>&1) ||
   status=$?
 [ $status -eq 1 ] || fail "a failed build gave status $status"
-grep -q 'Could not open or find the following file when trying to read the Size, Date, and Version :C:\\NorvaneDist\\Product\\bulk.bin' <<<"$message" ||
+grep -q 'the form names C:\\NorvaneDist\\Product\\bulk.bin, which is neither in ' <<<"$message" ||
   fail "the build's message is missing: $message"
 [ ! -e "$work/failed/setup.exe" ] || fail "a failed build left setup.exe"
 rm -rf "$prefix_root"

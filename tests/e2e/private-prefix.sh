@@ -4,6 +4,8 @@
 # RunOnce), and a Windows version set for the whole prefix would reach every other test.
 # Usage: private-prefix.sh VERSION FILTER PROGRAM.exe
 #   VERSION: the Windows version of the copy (win95, nt40, winxp ...) or "default".
+#   PROGRAM: a test program, run under Wine with the test filter FILTER, or a test
+#   script (PROGRAM.sh), run as it is with WINEPREFIX naming the copy (FILTER "-").
 set -euo pipefail
 if [ $# -ne 3 ]; then
   echo "usage: private-prefix.sh VERSION FILTER PROGRAM.exe" >&2
@@ -46,5 +48,9 @@ export NORVANE_E2E_PRIVATE_PREFIX=1
 # The prefix's services start on /dev/null, so that they keep no test output open.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 status=0
-wine "$program" --gtest_color=no --gtest_filter="$filter" || status=$?
+if [[ $program == *.sh ]]; then
+  "$program" </dev/null || status=$?
+else
+  wine "$program" --gtest_color=no --gtest_filter="$filter" || status=$?
+fi
 exit $status

@@ -1,5 +1,6 @@
 #include "InstallerTestSupport.h"
 
+#include "ArchiveContents.h"
 #include "ExitCode.h"
 #include "TStream.h"
 #include "routines_ComponentErrors.h"
@@ -60,14 +61,6 @@ String Int32Bytes(int32_t value) {
 String TrailerBytes(int32_t setupStart, int32_t setupEnd, int32_t filesStart, int32_t filesEnd) {
     return String("\x0eSELFEXTRACTING", 15) + String(1, '\0') + Int32Bytes(setupStart) + Int32Bytes(setupEnd) +
            Int32Bytes(filesStart) + Int32Bytes(filesEnd) + String(24, '\0');
-}
-
-std::vector<String> Members(const String& archive) {
-    TOwned<TNrvnCompress> reader(Construct<TNrvnCompress>(nullptr));
-    reader->SetCompressedFile(archive);
-    std::vector<String> members;
-    for (int i = 0; i < reader->FileCount(); ++i) members.push_back(reader->Headers()->GetFileHeaders(i)->FilePath);
-    return members;
 }
 
 class BuildRun : public TInstallerTest {

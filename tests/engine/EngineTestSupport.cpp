@@ -5,7 +5,6 @@
 #include "cmp_TVersion.h"
 #include "routines_Registry.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 IMPLEMENT_COMPONENT(TRecordingDialog, TInstallObject, &TRecordingDialog::Publish)
@@ -190,20 +189,6 @@ void MakeArchive(const String& archive, const std::vector<String>& sources) {
     writer->SetCompressedFile(archive);
     for (const String& s : sources) writer->FilesToProcess()->Add(s);
     writer->AddToArchive(lzcOverwrite);
-}
-
-std::vector<String> DirectoryNames(const String& dir) {
-    std::vector<String> names;
-    WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        String name = data.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(h, &data));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void TInstallRunTest::SetUp() {

@@ -3,6 +3,7 @@
 // writes its downloads locally, and registry helpers.
 #pragma once
 
+#include "TComponentTest.h"
 #include "TDataModule.h"
 #include "TestSupport.h"
 #include "cmp_GrabCall.h"
@@ -66,25 +67,15 @@ public:
     void GrabbedCall(TInstallContainer* container, int code, TObject* po);
 };
 
-class TEngineTest : public ::testing::Test {
+class TEngineTest : public TComponentTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    template <class T>
-    T* Make(const String& name, TInstallContainer* container = nullptr) {
-        T* component = Construct<T>(Root);
-        component->SetName(name);
-        if (container) {
-            if constexpr (std::is_base_of_v<TInstallObject, T>) component->SetContainer(container);
-        }
-        return component;
-    }
     TRecordingDialog* Dialog(const String& name, TInstallContainer* container);
     // A TInstall whose archive is SourceDir\files.1.
     TInstall* MakeInstall(const String& sourceDir = String());
 
-    TComponent* Root = nullptr;
     std::vector<String> Log;
 };
 
@@ -94,8 +85,6 @@ protected:
 void SetFileDate(const String& fileName, int year, int month, int day, int hour = 12, int minute = 0);
 // Writes the files into a new archive, each member named by its full path.
 void MakeArchive(const String& archive, const std::vector<String>& sources);
-// The names in a directory, sorted.
-std::vector<String> DirectoryNames(const String& dir);
 
 // A file group that a test can put into an operation's state without running one.
 class TTestFileGroup : public TInstallFileGroup {

@@ -4,7 +4,6 @@
 #include "TChildProcess.h"
 #include "TStrings.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 String UnixPath(const String& windowsPath) {
@@ -51,19 +50,6 @@ uint16_t UnusedPort() {
     closesocket(probe);
     if (!ok) throw Exception("no free port");
     return ntohs(a.sin_port);
-}
-
-std::vector<String> FilesIn(const String& dir) {
-    std::vector<String> names;
-    WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
-    } while (FindNextFileA(h, &data));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // ---- python peers ---------------------------------------------------------------------

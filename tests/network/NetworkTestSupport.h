@@ -18,8 +18,6 @@ String UnixPath(const String& windowsPath);
 bool WaitFor(double seconds, const std::function<bool()>& condition);
 // A port of 127.0.0.1 that nothing listens on: taken from the system and given back.
 uint16_t UnusedPort();
-// The names of the files in a directory, sorted.
-std::vector<String> FilesIn(const String& dir);
 // Bytes that do not compress, the same in every run.
 String Noise(size_t size, uint32_t seed = 2024);
 

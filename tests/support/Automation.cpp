@@ -1,5 +1,11 @@
 #include "Automation.h"
 
+#include "Exception.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+
 namespace Automation {
 
 namespace {
@@ -91,10 +97,13 @@ std::vector<TControlInfo> ListControls(HWND window) {
     return list;
 }
 
+bool IsButtonCaption(const TControlInfo& control, const String& caption) {
+    return IsButtonClass(control.ClassName) && WithoutAccelerators(control.Caption) == WithoutAccelerators(caption);
+}
+
 HWND FindButton(HWND window, const String& caption) {
-    String wanted = WithoutAccelerators(caption);
     for (const TControlInfo& c : ListControls(window))
-        if (IsButtonClass(c.ClassName) && WithoutAccelerators(c.Caption) == wanted) return c.Handle;
+        if (IsButtonCaption(c, caption)) return c.Handle;
     return nullptr;
 }
 
@@ -104,5 +113,55 @@ bool ClickButton(HWND window, const String& caption) {
 }
 
 bool CloseWindow(HWND window) { return window && PostMessageA(window, WM_CLOSE, 0, 0); }
+
+namespace {
+
+struct TSnapshot {
+    HANDLE Handle;
+    TSnapshot() : Handle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)) {
+        Win32Check(Handle != INVALID_HANDLE_VALUE, "CreateToolhelp32Snapshot");
+    }
+    ~TSnapshot() { CloseHandle(Handle); }
+    TSnapshot(const TSnapshot&) = delete;
+    TSnapshot& operator=(const TSnapshot&) = delete;
+};
+
+struct TWindowsOf {
+    const std::vector<DWORD>* Processes;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK CollectTopWindow(HWND window, LPARAM data) {
+    auto* request = reinterpret_cast<TWindowsOf*>(data);
+    if (!IsWindowVisible(window)) return TRUE;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (std::find(request->Processes->begin(), request->Processes->end(), process) != request->Processes->end())
+        request->Found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<DWORD> ProcessTree(DWORD process) {
+    std::vector<std::pair<DWORD, DWORD>> parents;  // process, its parent
+    TSnapshot snapshot;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.Handle, &entry); more; more = Process32Next(snapshot.Handle, &entry))
+        parents.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+    std::vector<DWORD> tree{process};
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (const auto& [child, parent] : parents)
+            if (parent == tree[i] && child != process && std::find(tree.begin(), tree.end(), child) == tree.end())
+                tree.push_back(child);
+    return tree;
+}
+
+std::vector<HWND> TopWindowsOf(const std::vector<DWORD>& processes) {
+    TWindowsOf request{&processes, {}};
+    EnumWindows(&CollectTopWindow, reinterpret_cast<LPARAM>(&request));
+    return request.Found;
+}
 
 }  // namespace Automation

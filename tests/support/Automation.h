@@ -26,6 +26,9 @@ HWND FindTopWindow(const String& caption, DWORD process = 0);
 HWND WaitForWindow(const String& caption, double seconds, DWORD process = 0);
 // Every control inside Window, in the order of the window tree.
 std::vector<TControlInfo> ListControls(HWND window);
+// Control is a button whose caption is Caption; '&' markers of keyboard accelerators
+// are ignored on both sides.
+bool IsButtonCaption(const TControlInfo& control, const String& caption);
 // The button control inside Window whose caption is Caption; '&' markers of
 // keyboard accelerators are ignored on both sides. Nil when there is none.
 HWND FindButton(HWND window, const String& caption);
@@ -34,5 +37,12 @@ HWND FindButton(HWND window, const String& caption);
 bool ClickButton(HWND window, const String& caption);
 // Posts WM_CLOSE.
 bool CloseWindow(HWND window);
+
+// Process and every process that it started, and those started by them, as far as
+// they still run (a process whose parent has ended is still found through the
+// parent's id while that id is not reused).
+std::vector<DWORD> ProcessTree(DWORD process);
+// The visible top-level windows of those processes.
+std::vector<HWND> TopWindowsOf(const std::vector<DWORD>& processes);
 
 }  // namespace Automation

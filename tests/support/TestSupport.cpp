@@ -2,7 +2,9 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
 String UniqueName(const String& tag) {
     static std::atomic<int> counter{0};
@@ -65,3 +67,32 @@ String ReadTextFile(const String& fileName) {
     CloseHandle(h);
     return text;
 }
+
+namespace {
+
+struct TFindCloser {
+    void operator()(HANDLE h) const { FindClose(h); }
+};
+
+std::vector<String> Names(const String& dir, bool withDirectories) {
+    std::vector<String> names;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    std::unique_ptr<void, TFindCloser> find(h);
+    do {
+        String name = data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!withDirectories || name == "." || name == "..") continue;
+        }
+        names.push_back(name);
+    } while (FindNextFileA(h, &data));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::vector<String> DirectoryNames(const String& dir) { return Names(dir, true); }
+
+std::vector<String> FilesIn(const String& dir) { return Names(dir, false); }

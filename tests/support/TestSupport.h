@@ -3,6 +3,8 @@
 
 #include "SysUtils.h"
 
+#include <vector>
+
 // A fresh directory under the temporary directory, removed with all it holds.
 class TTempDir {
 public:
@@ -21,6 +23,9 @@ private:
 void WriteTextFile(const String& fileName, const String& text);
 String ReadTextFile(const String& fileName);
 bool RemoveTree(const String& dir);
+// The names in a directory, sorted: its files' and subdirectories', or its files' only.
+std::vector<String> DirectoryNames(const String& dir);
+std::vector<String> FilesIn(const String& dir);
 
 // A unique name for registry keys and files of one test.
 String UniqueName(const String& tag);

@@ -7,6 +7,13 @@
 //                                          runs the program; prints the text of each
 //                                          of its windows of that caption and clicks
 //                                          the button there
+//   automate drive "<button>"... -- <program> [arguments...]
+//                                          runs the program; until it ends, clicks
+//                                          each of those buttons once wherever one
+//                                          is on show and enabled in a window of the
+//                                          program or of a program it started;
+//                                          prints "<page caption>: <button>" for
+//                                          each click
 // Exit status: 0 done, 1 the window or button was not found, 2 wrong use; answer
 // ends with the program's own exit status.
 
@@ -15,6 +22,7 @@
 #include "Exception.h"
 #include "TChildProcess.h"
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <vector>
@@ -24,7 +32,8 @@ namespace {
 int Usage() {
     std::cerr << "usage: automate wait \"<caption>\" [seconds] | list \"<caption>\" |"
                  " click \"<window>\" \"<button>\" | close \"<caption>\" |"
-                 " answer \"<caption>\" \"<button>\" <program> [arguments...]\n";
+                 " answer \"<caption>\" \"<button>\" <program> [arguments...] |"
+                 " drive \"<button>\"... -- <program> [arguments...]\n";
     return 2;
 }
 
@@ -89,6 +98,61 @@ int Answer(const String& caption, const String& button, const String& program, c
     return static_cast<int>(child.ExitCode());
 }
 
+// The caption of the page that Control is on: the outermost window inside the
+// top-level Window that has a caption (a wizard's page form), else Window's own. The
+// wizard's window takes its page's caption only after the page is on show.
+String PageCaption(HWND window, HWND control) {
+    String caption = Automation::WindowText(window);
+    for (HWND w = GetParent(control); w && w != window; w = GetParent(w))
+        if (String text = Automation::WindowText(w); !text.empty()) caption = text;
+    return caption;
+}
+
+// Clicks the first of the buttons that is on show and enabled in one of the windows
+// and was not clicked before; false when there is none.
+bool ClickOne(const std::vector<HWND>& windows, const std::vector<String>& buttons, std::set<HWND>& clicked) {
+    for (HWND window : windows)
+        for (const Automation::TControlInfo& c : Automation::ListControls(window)) {
+            if (!c.Visible || !c.Enabled || clicked.count(c.Handle)) continue;
+            for (const String& button : buttons) {
+                if (!Automation::IsButtonCaption(c, button)) continue;
+                if (!IsWindowVisible(c.Handle) || !IsWindowEnabled(c.Handle)) break;
+                String page = PageCaption(window, c.Handle);
+                if (!PostMessageA(c.Handle, BM_CLICK, 0, 0)) break;
+                clicked.insert(c.Handle);
+                std::cout << page << ": " << button << std::endl;
+                return true;
+            }
+        }
+    return false;
+}
+
+// A wizard keeps its window while its pages change, and each page has buttons of its
+// own: a button is clicked once, as a user clicks it once, and a page that comes
+// next brings new ones.
+int Drive(const std::vector<String>& buttons, const String& program, const std::vector<String>& args) {
+    TChildProcess child;
+    try {
+        child.Start(program, args);
+    } catch (const Exception& e) {
+        std::cerr << "automate: " << e.Message() << "\n";
+        return 1;
+    }
+    std::set<HWND> clicked;
+    while (!child.Wait(0.2)) {
+        std::vector<DWORD> processes;
+        try {
+            processes = Automation::ProcessTree(child.ProcessId());
+        } catch (const Exception& e) {
+            std::cerr << "automate: " << e.Message() << "\n";
+            continue;
+        }
+        // One click a round: the next round looks again at what the click brought.
+        ClickOne(Automation::TopWindowsOf(processes), buttons, clicked);
+    }
+    return static_cast<int>(child.ExitCode());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +166,12 @@ int main(int argc, char** argv) {
     if (command == "list" && argc == 3) return List(caption);
     if (command == "click" && argc == 4) return Click(caption, argv[3]);
     if (command == "close" && argc == 3) return Close(caption);
+    if (command == "drive") {
+        std::vector<String> buttons(argv + 2, argv + argc);
+        auto end = std::find(buttons.begin(), buttons.end(), String("--"));
+        if (end == buttons.begin() || end == buttons.end() || end + 1 == buttons.end()) return Usage();
+        return Drive(std::vector<String>(buttons.begin(), end), *(end + 1), std::vector<String>(end + 2, buttons.end()));
+    }
     if (command == "answer" && argc >= 5)
         return Answer(argv[2], argv[3], argv[4], std::vector<String>(argv + 5, argv + argc));
     return Usage();

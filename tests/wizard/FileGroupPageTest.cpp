@@ -5,11 +5,11 @@
 
 #include "TEdit.h"
 #include "TImageList.h"
+#include "TMemo.h"
 #include "TTreeView.h"
 #include "cmp_TFileContainer.h"
 #include "cmp_TInstallFile.h"
 #include "ordlg_TFileGroupSelectForm.h"
-#include "routines_FormFields.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +223,7 @@ TEST_F(FileGroupPageTest, TheDescriptionIsShownOnlyForAGroupThatHasOne) {
     ClickNode(Node(Node(nullptr, 0), 0));
     EXPECT_TRUE(Page->DescriptionMemo->Visible());
     EXPECT_TRUE(Page->GroupDescLabel->Visible());
-    EXPECT_EQ(MemoLines(*Page->DescriptionMemo)->Lines(), lines.Lines());
+    EXPECT_EQ(Page->DescriptionMemo->Lines()->Lines(), lines.Lines());
     ClickNode(Node(Node(nullptr, 0), 1));
     EXPECT_FALSE(Page->DescriptionMemo->Visible());
 }

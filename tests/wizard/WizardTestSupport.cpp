@@ -17,13 +17,10 @@ const char* const ScriptClass = "NorvaneWizardTestScript";
 // ---- TScript ---------------------------------------------------------------------------
 
 TScript::TScript() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &TScript::WndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = ScriptClass;
-    if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) RaiseLastWin32Error("RegisterClass");
+    RegisterModuleWindowClass(ScriptClass, &TScript::WndProc);
     // A message-only window: never shown, never disabled by a modal window.
-    FWindow = CreateWindowExA(0, ScriptClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    FWindow = CreateWindowExA(0, ScriptClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
+                              nullptr);
     Win32Check(FWindow != nullptr, "CreateWindowEx");
     SetWindowLongPtrA(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

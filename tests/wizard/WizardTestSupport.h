@@ -5,6 +5,7 @@
 
 #include "Classlib.h"
 #include "TApplication.h"
+#include "TComponentTest.h"
 #include "TDataModule.h"
 #include "TestSupport.h"
 #include "cmp_TInstall.h"
@@ -96,23 +97,15 @@ class TWizardRoot : public TDataModule {
     DECLARE_CLASS(TWizardRoot, TDataModule)
 };
 
-class TWizardTest : public ::testing::Test {
+class TWizardTest : public TComponentTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    template <class T>
-    T* Make(const String& name, TInstallContainer* container = nullptr) {
-        T* component = Construct<T>(Root);
-        component->SetName(name);
-        if (container) component->SetContainer(container);
-        return component;
-    }
     TDialogManager* Manager(const String& name, TManagerType type, TInstallContainer* container);
     TTestDlg* Page(const String& name, int order, TDialogManager* manager);
     TInstall* MakeInstall();
 
-    TComponent* Root = nullptr;
     std::vector<String> Log;
     TScript Script;
 };
