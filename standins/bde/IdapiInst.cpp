@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include <string>
-#include <vector>
+// No C++ library here: the library travels in the setup archive on the first floppy,
+// and the C++ library's strings and containers would make it many times its size.
 
 namespace {
 
@@ -29,87 +29,103 @@ bool CanWrite(const char* path) {
     return true;
 }
 
-// The zero-separated list that the profile functions fill, split into its items.
-std::vector<std::string> SplitZeroList(const std::vector<char>& buffer, DWORD length) {
-    std::vector<std::string> items;
-    std::string item;
-    for (DWORD i = 0; i < length; ++i) {
-        if (buffer[i] == '\0') {
-            if (!item.empty()) items.push_back(item);
-            item.clear();
-        } else {
-            item += buffer[i];
+// The zero-separated list that a profile function fills, read into a heap buffer
+// that grows until the list fits; empty when it never does.
+class TZeroList {
+public:
+    template <class F>
+    explicit TZeroList(F read) {
+        for (DWORD size = 4096; size <= 1024 * 1024; size *= 4) {
+            // Zeroed, so the list always ends in two zero characters.
+            char* buffer = static_cast<char*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size));
+            if (!buffer) return;
+            if (read(buffer, size) < size - 2) {
+                FBuffer = buffer;
+                return;
+            }
+            HeapFree(GetProcessHeap(), 0, buffer);
         }
     }
-    if (!item.empty()) items.push_back(item);
-    return items;
-}
-
-// Calls Read with a growing buffer until the list fits.
-template <class F>
-std::vector<std::string> ReadZeroList(F read) {
-    for (DWORD size = 4096; size <= 1024 * 1024; size *= 4) {
-        std::vector<char> buffer(size, '\0');
-        DWORD length = read(buffer.data(), size);
-        if (length < size - 2) return SplitZeroList(buffer, length);
+    TZeroList(const TZeroList&) = delete;
+    TZeroList& operator=(const TZeroList&) = delete;
+    ~TZeroList() {
+        if (FBuffer) HeapFree(GetProcessHeap(), 0, FBuffer);
     }
-    return {};
+    // The items one after another; nil after the last.
+    char* First() const { return FBuffer && *FBuffer ? FBuffer : nullptr; }
+    static char* Next(char* item) {
+        item += lstrlenA(item) + 1;
+        return *item ? item : nullptr;
+    }
+
+private:
+    char* FBuffer = nullptr;
+};
+
+char* FindChar(char* text, char c) {
+    for (; *text; ++text)
+        if (*text == c) return text;
+    return nullptr;
 }
 
-std::vector<std::string> SectionNames(const char* file) {
-    return ReadZeroList([&](char* b, DWORD n) { return GetPrivateProfileSectionNamesA(b, n, file); });
-}
-
-// "key=value" lines of a section.
-std::vector<std::string> SectionLines(const char* file, const std::string& section) {
-    return ReadZeroList([&](char* b, DWORD n) { return GetPrivateProfileSectionA(section.c_str(), b, n, file); });
-}
-
-bool HasKey(const char* file, const std::string& section, const std::string& key) {
+bool HasKey(const char* file, const char* section, const char* key) {
     char value[8];
     const char* const marker = "\x01";
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), marker, value, sizeof value, file);
-    return std::string(value) != marker;
+    GetPrivateProfileStringA(section, key, marker, value, sizeof value, file);
+    return lstrcmpA(value, marker) != 0;
 }
 
 // Writes the profile cache of the file out; the call reports no result worth testing
 // (it gives FALSE after flushing).
 void Flush(const char* file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file); }
 
+// The "key=value" lines of Section in From that Into lacks are added to Into.
+bool AddMissingSettingsOfSection(const char* from, const char* into, const char* section) {
+    TZeroList lines([&](char* b, DWORD n) { return GetPrivateProfileSectionA(section, b, n, from); });
+    for (char* line = lines.First(); line; line = TZeroList::Next(line)) {
+        char* equals = FindChar(line, '=');
+        if (!equals) continue;
+        *equals = '\0';
+        bool ok = HasKey(into, section, line) || WritePrivateProfileStringA(section, line, equals + 1, into);
+        *equals = '=';  // the list is walked on by the lengths of its items
+        if (!ok) return false;
+    }
+    return true;
+}
+
 // Every setting of From that Into lacks is added to Into; Into's own settings stay.
 bool AddMissingSettings(const char* from, const char* into) {
-    for (const std::string& section : SectionNames(from))
-        for (const std::string& line : SectionLines(from, section)) {
-            size_t equals = line.find('=');
-            if (equals == std::string::npos) continue;
-            std::string key = line.substr(0, equals);
-            if (HasKey(into, section, key)) continue;
-            if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), line.substr(equals + 1).c_str(), into))
-                return false;
-        }
+    TZeroList sections([&](char* b, DWORD n) { return GetPrivateProfileSectionNamesA(b, n, from); });
+    for (char* section = sections.First(); section; section = TZeroList::Next(section))
+        if (!AddMissingSettingsOfSection(from, into, section)) return false;
     Flush(into);
     return true;
 }
 
-// The first directory of the engine's registered library path.
-std::string EngineDirectory() {
+// The first directory of the engine's registered library path into Dir (Size
+// characters); false when the engine has none.
+bool EngineDirectory(char* dir, DWORD size) {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, EngineKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-    char buffer[1024];
-    DWORD size = sizeof buffer - 1, type = 0;
-    LONG r = RegQueryValueExA(key, "DLLPATH", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, EngineKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD bytes = size - 1, type = 0;
+    LONG r = RegQueryValueExA(key, "DLLPATH", nullptr, &type, reinterpret_cast<BYTE*>(dir), &bytes);
     RegCloseKey(key);
-    if (r != ERROR_SUCCESS || type != REG_SZ) return {};
-    buffer[size] = '\0';
-    std::string path = buffer;
-    return path.substr(0, path.find(';'));
+    if (r != ERROR_SUCCESS || type != REG_SZ) return false;
+    dir[bytes] = '\0';
+    if (char* separator = FindChar(dir, ';')) *separator = '\0';
+    return *dir != '\0';
 }
 
 bool LanguageLibraryInstalled(const char* language) {
-    std::string dir = EngineDirectory();
-    if (dir.empty()) return false;
-    if (dir.back() != '\\') dir += '\\';
-    return FileReadable((dir + "IDR2" + language + ".DLL").c_str());
+    char path[1100];
+    if (!EngineDirectory(path, 1024)) return false;
+    int length = lstrlenA(path);
+    if (length + lstrlenA(language) + 10 >= static_cast<int>(sizeof path)) return false;
+    if (path[length - 1] != '\\') lstrcatA(path, "\\");
+    lstrcatA(path, "IDR2");
+    lstrcatA(path, language);
+    lstrcatA(path, ".DLL");
+    return FileReadable(path);
 }
 
 }  // namespace
@@ -121,7 +137,7 @@ __declspec(dllexport) int __stdcall MergeCfg(const char* newConfig, const char* 
                                              int /*mode*/, int /*saveFor16Bit*/, const char* /*language*/) {
     if (!newConfig || !existing || !target) return rBadArgument;
     if (!FileReadable(newConfig)) return rNoNewConfig;
-    bool hasExisting = std::string(existing) != NoExisting && FileReadable(existing);
+    bool hasExisting = lstrcmpA(existing, NoExisting) != 0 && FileReadable(existing);
     if (lstrcmpiA(target, newConfig) != 0 && !(hasExisting && lstrcmpiA(target, existing) == 0)) {
         if (!CopyFileA(hasExisting ? existing : newConfig, target, FALSE)) return rCannotWrite;
     } else if (!CanWrite(target)) {
