@@ -78,14 +78,20 @@ String MessageText(HWND box) {
     return text;
 }
 
-int Answer(const String& caption, const String& button, const String& program, const std::vector<String>& args) {
-    TChildProcess child;
+// Starts the program; false, said on the error output, when it cannot be started.
+bool StartProgram(TChildProcess& child, const String& program, const std::vector<String>& args) {
     try {
         child.Start(program, args);
+        return true;
     } catch (const Exception& e) {
         std::cerr << "automate: " << e.Message() << "\n";
-        return 1;
+        return false;
     }
+}
+
+int Answer(const String& caption, const String& button, const String& program, const std::vector<String>& args) {
+    TChildProcess child;
+    if (!StartProgram(child, program, args)) return 1;
     std::set<HWND> answered;
     while (!child.Wait(0.2)) {
         HWND window = Automation::FindTopWindow(caption, child.ProcessId());
@@ -132,12 +138,7 @@ bool ClickOne(const std::vector<HWND>& windows, const std::vector<String>& butto
 // next brings new ones.
 int Drive(const std::vector<String>& buttons, const String& program, const std::vector<String>& args) {
     TChildProcess child;
-    try {
-        child.Start(program, args);
-    } catch (const Exception& e) {
-        std::cerr << "automate: " << e.Message() << "\n";
-        return 1;
-    }
+    if (!StartProgram(child, program, args)) return 1;
     std::set<HWND> clicked;
     while (!child.Wait(0.2)) {
         std::vector<DWORD> processes;
