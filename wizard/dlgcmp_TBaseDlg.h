@@ -10,6 +10,7 @@
 
 #include "cmp_TInstallObject.h"
 #include "cmp_TTranslator.h"
+#include "routines_FormFields.h"
 
 class TPicture;
 class TDialogManager;
@@ -248,12 +249,6 @@ private:
 
     void CheckStatusParameter(TObject* po, TClass expected, const char* wrongClassMessage) const;
 };
-
-// The component Name of Form as a T; nil when it has none of that kind.
-template <class T>
-T* FormPart(const TComponent& form, const String& name) {
-    return dynamic_cast<T*>(form.FindComponent(name));
-}
 
 // ---- base forms of the wizard pages and of the copy-time forms -------------------------
 

@@ -5,11 +5,17 @@
 #include "Exception.h"
 #include "TComponent.h"
 
+// The component Name of Form as a T; nil when it has none of that kind.
+template <class T>
+T* FormPart(const TComponent& form, const String& name) {
+    return dynamic_cast<T*>(form.FindComponent(name));
+}
+
 // The component Name of Owner, of class T; raises EComponentError when the
 // description holds no such component, so that a faulty description fails at once.
 template <class T>
 T* FormField(TComponent& owner, const String& name) {
-    auto* field = dynamic_cast<T*>(owner.FindComponent(name));
+    T* field = FormPart<T>(owner, name);
     if (!field)
         throw EComponentError(Format("The form %s has no %s of class %s", {owner.ClassName(), name, T::StaticClass()->Name}));
     return field;

@@ -49,7 +49,7 @@ protected:
         }
         EXPECT_TRUE(C->Abort);
         EXPECT_EQ(ReadTextFile(Out(ExtractFileName(member))), "old");
-        EXPECT_EQ(DirNames(OutDir()).size(), 1u);
+        EXPECT_EQ(DirectoryNames(OutDir()).size(), 1u);
     }
 };
 
@@ -145,7 +145,7 @@ TEST_F(DamagedArchive, AStreamWithoutItsChecksum) {
     WriteTextFile(Out("a.txt"), "old");
     ExpectError<ENrvnCompress>([&] { Extract({A}); }, "The compressed data of the file " + A + " are damaged");
     EXPECT_EQ(ReadTextFile(Out("a.txt")), "old");
-    EXPECT_EQ(DirNames(OutDir()).size(), 1u);
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 1u);
 }
 
 TEST_F(DamagedArchive, TrailingBytesInsideAMemberButNotAfterTheArchive) {
@@ -203,7 +203,7 @@ TEST_F(DamagedArchive, StoredSizesThatDisagreeWithTheData) {
         ExpectError<ENrvnCompress>([&] { Extract({A}); }, sizeMessage);
         EXPECT_LE(mostWritten, size) << "output beyond the stored size is never written";
         EXPECT_EQ(ReadTextFile(Out("a.txt")), "old");
-        EXPECT_EQ(DirNames(OutDir()).size(), 1u);
+        EXPECT_EQ(DirectoryNames(OutDir()).size(), 1u);
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(ArchiveReader, RoundTripsOfEverySize) {
         EXPECT_EQ(ReadTextFile(Out(c.Name)), c.Content) << c.Name;
         EXPECT_EQ(FileDosDate(Out(c.Name)), DosDate(2010, 7, 8, 9, 10, 12)) << c.Name;
     }
-    EXPECT_EQ(DirNames(OutDir()).size(), std::size(cases)) << "only the targets are left";
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), std::size(cases)) << "only the targets are left";
     TlzhFileStats stats;
     C->GetFileStats(0, stats);
     EXPECT_EQ(stats.Ratio, 0);  // empty: no division
@@ -183,7 +183,7 @@ TEST_F(ArchiveReader, DestinationNamesAreOnlyEverAFileName) {
                 Format("The stored path <%s> names no file that can be extracted", {c.Stored}));
         }
     }
-    EXPECT_EQ(DirNames(OutDir()).size(), 4u);
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 4u);
     EXPECT_FALSE(FileExists(Dir.File("evil.txt")));
     // A name given by the caller is cut to its name part too.
     C->DestFileName = "..\\given.txt";
@@ -218,7 +218,7 @@ TEST_F(ArchiveReader, CancelAndSilentAbortEndQuietlyAndLeaveTheOldTarget) {
     EXPECT_EQ(aborted, 1);
     EXPECT_TRUE(C->Abort);
     EXPECT_EQ(ReadTextFile(Out("big.bin")), "old");
-    EXPECT_EQ(DirNames(OutDir()), std::vector<String>{"big.bin"});
+    EXPECT_EQ(DirectoryNames(OutDir()), std::vector<String>{"big.bin"});
     EXPECT_EQ(C->FilesToProcess()->Count(), 0);
 
     C->OnStatus.Clear();
@@ -299,7 +299,7 @@ TEST_F(DiskSet, AVolumeThatNeverComesEndsAfterFourRequests) {
     ExpectError<ENrvnCompress>([&] { Extract({"c:\\src\\spread.bin"}); },
                                "Disk 3 was not inserted: the file " + Dir.File("files.3") + " is still missing");
     EXPECT_EQ(asked, 4);
-    EXPECT_EQ(DirNames(OutDir()).size(), 0u);
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 0u);
     C->OnNewDisk.Clear();
     ExpectError<ENrvnCompress>([&] { Extract({"c:\\src\\spread.bin"}); }, "Could not open the correct disk file 3");
 }
@@ -318,7 +318,7 @@ TEST_F(ArchiveReader, CopyFileCopiesWithProgressAndTheSourcesDate) {
     EXPECT_EQ(reports.back().FilePercent, 100);
     EXPECT_EQ(reports[0].FileName, source);
     EXPECT_EQ(C->DestFileName, "");
-    EXPECT_EQ(DirNames(OutDir()).size(), 1u);
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 1u);
 }
 
 TEST_F(ArchiveReader, CopyFileFollowsTheOverwriteRule) {
@@ -353,7 +353,7 @@ TEST_F(ArchiveReader, CopyFileCancelledRaisesAndLeavesNoPartialTarget) {
     WriteTextFile(Out("copy.bin"), "old");
     ExpectError<EncAborted>([&] { C->CopyFile(source, Out("copy.bin")); }, "Operation aborted by user");
     EXPECT_EQ(ReadTextFile(Out("copy.bin")), "old");
-    EXPECT_EQ(DirNames(OutDir()).size(), 1u);
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 1u);
 }
 
 }  // namespace

@@ -54,19 +54,6 @@ void SetFileDosDate(const String& fileName, int dosDate) {
 
 int FileDosDate(const String& fileName) { return FileAge(fileName); }
 
-std::vector<String> DirNames(const String& dir) {
-    std::vector<String> names;
-    WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        String name = data.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(h, &data));
-    FindClose(h);
-    return names;
-}
-
 ::testing::AssertionResult SameBytes(const String& actual, const String& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
     size_t i = 0;

@@ -22,8 +22,6 @@ String ZlibCompress(const String& data, int level);
 // Sets the last-write date of a file from a DOS packed local date-time.
 void SetFileDosDate(const String& fileName, int dosDate);
 int FileDosDate(const String& fileName);
-// The names in a directory (without "." and "..").
-std::vector<String> DirNames(const String& dir);
 
 // Bytes compared without printing them all: a failure tells the sizes and the first
 // position where they differ.

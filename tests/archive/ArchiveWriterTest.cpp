@@ -121,7 +121,7 @@ TEST_F(ArchiveWriter, FailuresLeaveTheArchiveAsItWas) {
         EXPECT_EQ(ReadTextFile(ArchiveName()), before) << "command " << command;
         EXPECT_EQ(C->FileCount(), 1);
     }
-    EXPECT_EQ(DirNames(Dir.Path()).size(), 3u) << "no work file is left beside the archive";
+    EXPECT_EQ(DirectoryNames(Dir.Path()).size(), 3u) << "no work file is left beside the archive";
 }
 
 TEST_F(ArchiveWriter, LongPathsAndHugeFilesAreRefused) {

@@ -28,7 +28,7 @@ protected:
         if (!Disk.empty()) RemoveTreeContents();
     }
     void RemoveTreeContents() {
-        for (const String& name : DirNames(Disk)) DeleteFileA((Disk + "\\" + name).c_str());
+        for (const String& name : DirectoryNames(Disk)) DeleteFileA((Disk + "\\" + name).c_str());
     }
     String OnDisk(const String& name) const { return Disk + "\\" + name; }
 
@@ -46,7 +46,7 @@ TEST_F(DiskFull, ExtractionOntoAFullDiskFailsAndKeepsTheOldTarget) {
     ExpectError<EncDiskFull>([&] { ExtractToDisk(big); }, "The disk is full");
     EXPECT_TRUE(C->Abort);
     EXPECT_EQ(ReadTextFile(OnDisk("big.bin")), "old");
-    EXPECT_EQ(DirNames(Disk), std::vector<String>{"big.bin"});
+    EXPECT_EQ(DirectoryNames(Disk), std::vector<String>{"big.bin"});
 
     // A handler that frees nothing: the write is tried once more, then it is an error.
     int calls = 0;
@@ -57,7 +57,7 @@ TEST_F(DiskFull, ExtractionOntoAFullDiskFailsAndKeepsTheOldTarget) {
     ExpectError<EncDiskFull>([&] { ExtractToDisk(big); }, "The disk is full");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ReadTextFile(OnDisk("big.bin")), "old");
-    EXPECT_EQ(DirNames(Disk).size(), 1u);
+    EXPECT_EQ(DirectoryNames(Disk).size(), 1u);
 }
 
 TEST_F(DiskFull, AHandlerThatMakesRoomLetsTheExtractionGoOn) {
@@ -82,14 +82,14 @@ TEST_F(DiskFull, AnArchiveThatDoesNotFitLeavesTheOldOne) {
     for (TlzhCommand command : {lzcOnlyAdd, lzcOverwrite}) {
         ExpectError<EncDiskFull>([&] { Add({big}, command); }, "The disk is full");
         EXPECT_EQ(ReadTextFile(OnDisk("files.1")), before);
-        EXPECT_EQ(DirNames(Disk).size(), 1u);
+        EXPECT_EQ(DirectoryNames(Disk).size(), 1u);
     }
 }
 
 TEST_F(DiskFull, ACopyThatDoesNotFitLeavesNoPartialTarget) {
     String big = Source("big.bin", RandomBytes(400000));
     ExpectError<EncDiskFull>([&] { C->CopyFile(big, OnDisk("copy.bin")); }, "The disk is full");
-    EXPECT_EQ(DirNames(Disk).size(), 0u);
+    EXPECT_EQ(DirectoryNames(Disk).size(), 0u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ public:
     String Read(int disk, const String& name) const {
         return ReadTextFile((disk == FInDrive ? FMount : ShelfOf(disk)) + "\\" + name);
     }
-    std::vector<String> Names(int disk) const { return DirNames(disk == FInDrive ? FMount : ShelfOf(disk)); }
+    std::vector<String> Names(int disk) const { return DirectoryNames(disk == FInDrive ? FMount : ShelfOf(disk)); }
 
 private:
     String FMount, FShelf;
@@ -49,14 +49,14 @@ private:
 
     static void MoveAll(const String& from, const String& to) {
         ForceDirectories(to);
-        for (const String& name : DirNames(from)) {
+        for (const String& name : DirectoryNames(from)) {
             String a = from + "\\" + name, b = to + "\\" + name;
             if (!MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING))
                 RaiseLastWin32Error("move " + a);
         }
     }
     static void Empty(const String& dir) {
-        for (const String& name : DirNames(dir)) DeleteFileA((dir + "\\" + name).c_str());
+        for (const String& name : DirectoryNames(dir)) DeleteFileA((dir + "\\" + name).c_str());
     }
 };
 
@@ -349,7 +349,7 @@ TEST_F(DiskSpanning, SetsThatCannotBeMadeAreRefusedBeforeAnyDiskIsWritten) {
     ExpectError<ENrvnCompress>(
         [&] { C->SplitToDisks(other, "files.1"); },
         Format("The archive %s is spread over disks already and cannot be spread again", {C->CompressedFile()}));
-    EXPECT_TRUE(DirNames(other).empty());
+    EXPECT_TRUE(DirectoryNames(other).empty());
 }
 
 TEST_F(DiskSpanning, ArchivesOf2GBOrMoreAreRefused) {

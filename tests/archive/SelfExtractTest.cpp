@@ -48,7 +48,7 @@ protected:
     // The names left in the build directory besides the ones named.
     std::vector<String> Leftovers() {
         std::vector<String> names;
-        for (const String& n : DirNames(Dir.Path()))
+        for (const String& n : DirectoryNames(Dir.Path()))
             if (n != "setup.exe" && n != "setup.1" && n != "files.1" && n != "src" && n != "out") names.push_back(n);
         return names;
     }
@@ -179,7 +179,7 @@ TEST_F(SelfExtract, ShortWritesOnAFullDisk) {
     for (char& c : disk)
         if (c == '/') c = '\\';
     disk = "Z:" + disk;
-    for (const String& name : DirNames(disk)) DeleteFileA((disk + "\\" + name).c_str());
+    for (const String& name : DirectoryNames(disk)) DeleteFileA((disk + "\\" + name).c_str());
     String exe = disk + "\\setup.exe";
     WriteTextFile(exe, RandomBytes(30000, 17));
     WriteTextFile(Setup1, RandomBytes(40000, 18));
@@ -187,17 +187,17 @@ TEST_F(SelfExtract, ShortWritesOnAFullDisk) {
         [&] { MakeSelfExtractingExe(exe, Setup1, Files1); },
         Format("Cannot create the self-extracting exe because %s could not be loaded onto %s", {Setup1, exe}));
     EXPECT_TRUE(SameBytes(ReadTextFile(exe), RandomBytes(30000, 17)));
-    EXPECT_EQ(DirNames(disk), std::vector<String>{"setup.exe"});
+    EXPECT_EQ(DirectoryNames(disk), std::vector<String>{"setup.exe"});
     DeleteFileA(exe.c_str());
 
     // A part copied onto a disk without room for it is not left there half written.
     WriteTextFile(Exe, RandomBytes(100000, 19));
     ExpectError<IEInstall>([&] { CopyFileRange(Exe, 0, 100000, disk + "\\setup.exe", "No room on the disk"); },
                            "No room on the disk");
-    EXPECT_TRUE(DirNames(disk).empty());
+    EXPECT_TRUE(DirectoryNames(disk).empty());
     ExpectError<IEInstall>([&] { CopyFileRange(Exe, 99000, 2000, disk + "\\part", "No room"); },
                            Format("Cannot read the file %s", {Exe}));
-    EXPECT_TRUE(DirNames(disk).empty());
+    EXPECT_TRUE(DirectoryNames(disk).empty());
 }
 
 TEST_F(SelfExtract, TheArchivesAreReadInsideTheExecutable) {
