@@ -624,7 +624,7 @@ void TInstallBDE::Process() {
         [&] {
             inherited::Process();
             TCustomInstallFile* configFile = GetConfigFile();
-            Configure(AddBackslash(configFile->ExpandDestDir()) + configFile->DestName(), FLanguageDLL);
+            Configure(configFile->GetDestPath(), FLanguageDLL);
             CallIncrementIDAPIUseCount();
         },
         [&] {
@@ -673,8 +673,7 @@ void TInstallBDE::WriteLocaleLibraries(const String& engineDir) {
     for (int i = 0; i < InstallFileCount(); ++i) {
         TCustomInstallFile* file = GetInstallFile(i);
         if (!ContainsUpper(file->DestName(), ".BLL")) continue;
-        WriteRegString(rkLocalMachine, LocaleKey, "LOCALE_LIB" + IntToStr(++k),
-                       AddBackslash(file->ExpandDestDir()) + file->DestName());
+        WriteRegString(rkLocalMachine, LocaleKey, "LOCALE_LIB" + IntToStr(++k), file->GetDestPath());
     }
 }
 

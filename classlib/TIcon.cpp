@@ -51,7 +51,6 @@ void TIcon::LoadData(const String& data) {
     if (header[0] != 0 || header[1] != 1 || count == 0 || data.size() < sizeof header + count * sizeof(TIconDirEntry))
         throw EInvalidGraphic(InvalidIcon);
     int wanted = GetSystemMetrics(SM_CXICON);
-    const TIconDirEntry* best = nullptr;
     TIconDirEntry entry;
     TIconDirEntry chosen{};
     for (size_t i = 0; i < count; ++i) {
@@ -60,11 +59,9 @@ void TIcon::LoadData(const String& data) {
             entry.BytesInRes == 0)
             throw EInvalidGraphic(InvalidIcon);
         int distance = std::abs(EntrySize(entry.Width) - wanted);
-        int bestDistance = best ? std::abs(EntrySize(chosen.Width) - wanted) : 0;
-        if (!best || distance < bestDistance || (distance == bestDistance && entry.BitCount > chosen.BitCount)) {
+        int bestDistance = std::abs(EntrySize(chosen.Width) - wanted);
+        if (i == 0 || distance < bestDistance || (distance == bestDistance && entry.BitCount > chosen.BitCount))
             chosen = entry;
-            best = &chosen;
-        }
     }
     FFile = data;
     FWidth = EntrySize(chosen.Width);

@@ -271,7 +271,7 @@ String TCustomInstallShellLink::GetTargetPath() {
         case ddObjectLink:
             if (!FObjectLink) RaiseLocationError();
             if (auto* file = dynamic_cast<TCustomInstallFile*>(FObjectLink))
-                return AddBackslash(file->ExpandDestDir()) + file->DestName();
+                return file->GetDestPath();
             return RemoveBackslash(FObjectLink->ExpandDestDir());
         default: throw IEInstallShellLink("That path specifier is not allowed for %s", {Name()});
     }

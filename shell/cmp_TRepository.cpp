@@ -28,9 +28,6 @@ TEnvironment EnvironmentOf(TRepositoryIDE ide) {
     return {"", ""};
 }
 
-// The installed path of a file: its expanded destination and its name.
-String InstalledPath(TCustomInstallFile& file) { return AddBackslash(file.ExpandDestDir()) + file.DestName(); }
-
 }  // namespace
 
 // ---- free routines ------------------------------------------------------------------------
@@ -113,8 +110,8 @@ void TCustomObjectRepositoryEntry::WriteEntry(const String& repositoryFile) {
     ini.WriteString(section, "Type", EntryType);
     ini.WriteString(section, "Description", Description);
     ini.WriteString(section, "Author", Author);
-    if (IconFile) ini.WriteString(section, "Icon", InstalledPath(*IconFile));
-    if (Ancestor) ini.WriteString(section, "Ancestor", InstalledPath(*Ancestor));
+    if (IconFile) ini.WriteString(section, "Icon", IconFile->GetDestPath());
+    if (Ancestor) ini.WriteString(section, "Ancestor", Ancestor->GetDestPath());
     ini.UpdateFile();
 }
 

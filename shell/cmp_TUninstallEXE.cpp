@@ -38,7 +38,7 @@ void TUninstallEXE::WriteUninstallInfo(const String& uninstallKey) {
     // The program's path is quoted: unquoted, a path with blanks (as under Program
     // Files) would let Windows start "C:\Program.exe" or the like in its place.
     WriteRegString(rkLocalMachine, uninstallKey, "UninstallString",
-                   Quoted(AddBackslash(ExpandDestDir()) + DestName()) + " " + product);
+                   Quoted(GetDestPath()) + " " + product);
 }
 
 void TUninstallEXE::Publish(TPropertyTable& table) {

@@ -341,11 +341,6 @@ void TDialogManager::ContainerDestroying(TInstallContainer* destroyed) {
     if (auto* dialog = dynamic_cast<TCustomBaseInstallDlg*>(destroyed)) RemoveDialog(dialog);
 }
 
-void TDialogManager::CheckStatusParameter(TObject* po, TClass expected, const char* wrongClassMessage) const {
-    if (!po) throw IException("%s got a nil PO parameter", {Name()});
-    if (!po->InheritsFrom(expected)) throw IException(wrongClassMessage, {Name()});
-}
-
 void TDialogManager::Call(TInstallContainer* sender, int componentCall, TObject* po) {
     inherited::Call(sender, componentCall, po);
     if ((componentCall == ccBeforeInstallDialogs && ManagerType == dmBeforeInstall) ||
@@ -354,13 +349,13 @@ void TDialogManager::Call(TInstallContainer* sender, int componentCall, TObject*
         (componentCall == ccReboot && ManagerType == dmReboot)) {
         Execute();
     } else if (componentCall == ccFileStatus && ManagerType == dmDuringCopyFiles) {
-        CheckStatusParameter(po, TFileStatusParameter::StaticClass(),
-                             "The PO object passed to %s is not a TFileStatusParameter object");
-        UpdateDuringCopyForms(static_cast<TFileStatusParameter*>(po), nullptr);
+        UpdateDuringCopyForms(StatusParameter<TFileStatusParameter>(
+                                  *this, po, "The PO object passed to %s is not a TFileStatusParameter object"),
+                              nullptr);
     } else if (componentCall == ccDownloadStatus && ManagerType == dmDuringCopyFiles) {
-        CheckStatusParameter(po, TDownloadStatusParameter::StaticClass(),
-                             "The PO object passed to %s is not a TDownloadStatusParameter object");
-        UpdateDuringCopyForms(nullptr, static_cast<TDownloadStatusParameter*>(po));
+        UpdateDuringCopyForms(nullptr,
+                              StatusParameter<TDownloadStatusParameter>(
+                                  *this, po, "The PO object passed to %s is not a TDownloadStatusParameter object"));
     } else if (componentCall == ccStepDone && ManagerType == dmDuringCopyFiles) {
         CloseDuringCopyForms();
     } else if (componentCall == ccNewDisk && ManagerType == dmChangeDisk) {

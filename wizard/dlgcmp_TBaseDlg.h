@@ -106,6 +106,16 @@ void UnregisterChangeDiskForm(TChangeDiskFormEntry* entry);
 // GlobalInstall; nil when none.
 TDialogManager* FindDialogManager(TManagerType type);
 
+// The parameter object of a status call: present and of the expected class, else the
+// component's error, raised before anything changes.
+template <class T>
+T* StatusParameter(const TComponent& component, TObject* po, const char* wrongClassMessage) {
+    if (!po) throw IException("%s got a nil PO parameter", {component.Name()});
+    auto* parameter = dynamic_cast<T*>(po);
+    if (!parameter) throw IException(wrongClassMessage, {component.Name()});
+    return parameter;
+}
+
 // ---- dialog components --------------------------------------------------------------
 
 class TCustomBaseInstallDlg : public TInstallObject {
@@ -247,7 +257,6 @@ private:
     TList FDuringCopyForms;
     TList FDialogs;
 
-    void CheckStatusParameter(TObject* po, TClass expected, const char* wrongClassMessage) const;
 };
 
 // ---- base forms of the wizard pages and of the copy-time forms -------------------------

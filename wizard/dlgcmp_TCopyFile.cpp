@@ -14,16 +14,6 @@ namespace {
 
 int Percent(int value) { return std::clamp(value, 0, 100); }
 
-// The parameter object of a status call: present and of the expected class, else the
-// dialog's component error, raised before anything changes.
-template <class T>
-T* StatusParameter(const TComponent& dialog, TObject* po, const char* wrongClassMessage) {
-    if (!po) throw IException("%s got a nil PO parameter", {dialog.Name()});
-    auto* parameter = dynamic_cast<T*>(po);
-    if (!parameter) throw IException(wrongClassMessage, {dialog.Name()});
-    return parameter;
-}
-
 }  // namespace
 
 void TCopyFileDlg::Publish(TPropertyTable& table) {

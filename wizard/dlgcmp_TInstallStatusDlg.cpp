@@ -53,9 +53,8 @@ void TInstallStatusDlg::Call(TInstallContainer* sender, int componentCall, TObje
 }
 
 void TInstallStatusDlg::Push(TObject* po) {
-    if (!po) throw IException("%s got a nil PO parameter", {Name()});
-    auto* message = dynamic_cast<TMessageParameter*>(po);
-    if (!message) throw IException("The PO object passed to %s is not a TMessageParameter object", {Name()});
+    auto* message = StatusParameter<TMessageParameter>(
+        *this, po, "The PO object passed to %s is not a TMessageParameter object");
     CurrentMessage = message->Text;
     FMessageStack->Add(message->Text);
     ShowStatus();
