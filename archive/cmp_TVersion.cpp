@@ -2,7 +2,6 @@
 
 #include "Exception.h"
 #include "TPropertyTable.h"
-#include "TStream.h"
 
 #include <cmath>
 #include <cstring>
@@ -291,19 +290,15 @@ uint8_t CompareDates(TDateTime newDate, TDateTime existingDate) {
     return vcSame;
 }
 
-// The date of a file opened for reading with sharing allowed; false when it cannot
-// be opened or its date cannot be read.
-bool ReadFileDate(const String& fileName, TDateTime& date) {
+// The date that a look-up found; false when the file has none that a date-time
+// value can hold.
+bool FactsDate(const TFileFacts& facts, TDateTime& date) {
+    if (!facts.Exists || facts.Date == -1) return false;
     try {
-        TFileStream file(fileName, fmOpenRead | fmShareDenyNone);
-        int age = FileGetDate(file.Handle());
-        if (age == -1) return false;
-        date = FileDateToDateTime(age);
+        date = FileDateToDateTime(facts.Date);
         return true;
-    } catch (const EFOpenError&) {
-        return false;
     } catch (const EConvertError&) {
-        return false;  // a file date no date-time value can hold
+        return false;
     }
 }
 
@@ -315,9 +310,9 @@ uint8_t VersionDecision(const String& newVersion, const String& existingVersion)
     }
 }
 
-bool Exists(const String& fileName) {
+TFileFacts Look(const String& fileName) {
     String name = Trim(fileName);
-    return !name.empty() && FileExists(name);
+    return name.empty() ? TFileFacts() : QueryFile(name);
 }
 
 String FileVersionOf(const String& fileName) {
@@ -328,7 +323,8 @@ String FileVersionOf(const String& fileName) {
 // The decision of every mode once the existing file is known to exist; NewDate
 // gives the new side's date, or false when it cannot be read.
 template <class NewDate>
-uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, NewDate newDate) {
+uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, const TFileFacts& facts,
+               NewDate newDate) {
     if (mode == 0) return vcReplace;
     if (mode == 1) return vcKeep;
     if (mode == 2 || mode == 4) {
@@ -336,7 +332,7 @@ uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, N
         if (mode == 2 || decision != vcSame) return decision;
     }
     TDateTime mine = 0, theirs = 0;
-    if (!newDate(mine) || !ReadFileDate(existing, theirs)) return vcFailed;
+    if (!newDate(mine) || !FactsDate(facts, theirs)) return vcFailed;
     return CompareDates(mine, theirs);
 }
 
@@ -358,18 +354,25 @@ uint8_t TVersionResource::CompareVersions(const String& a, const String& b) {
 uint8_t TVersionResource::IsFileNewerByName(const String& source, const String& dest, uint8_t mode) {
     VersionReader();
     if (mode > 4) return vcFailed;
+    TFileFacts existing = Look(dest);
     // Nothing to keep: a missing destination is always written.
-    if (!Exists(dest)) return vcReplace;
+    if (!existing.Exists) return vcReplace;
     String sourceVersion = mode == 2 || mode == 4 ? FileVersionOf(source) : String();
-    return Decide(mode, sourceVersion, dest, [&](TDateTime& date) { return ReadFileDate(source, date); });
+    return Decide(mode, sourceVersion, dest, existing,
+                  [&](TDateTime& date) { return FactsDate(QueryFile(source), date); });
 }
 
 uint8_t TVersionResource::IsHeaderNewer(const String& version, const String& fileName, TDateTime date,
                                         uint8_t mode) {
+    return IsHeaderNewer(version, fileName, date, mode, Look(fileName));
+}
+
+uint8_t TVersionResource::IsHeaderNewer(const String& version, const String& fileName, TDateTime date, uint8_t mode,
+                                        const TFileFacts& existing) {
     VersionReader();
     if (mode > 4) return vcFailed;
-    if (!Exists(fileName)) return vcReplace;
-    return Decide(mode, version, fileName, [&](TDateTime& d) {
+    if (!existing.Exists) return vcReplace;
+    return Decide(mode, version, fileName, existing, [&](TDateTime& d) {
         d = date;
         return true;
     });

@@ -320,13 +320,6 @@ String GetCurrentDir() {
 
 bool SetCurrentDir(const String& dir) { return SetCurrentDirectoryA(dir.c_str()) != 0; }
 
-int64_t FileSizeByName(const String& fileName) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return -1;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
-    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 namespace {
 
 int FileTimeToFileDate(const FILETIME& utc) {
@@ -339,12 +332,57 @@ int FileTimeToFileDate(const FILETIME& utc) {
 
 }  // namespace
 
-int FileAge(const String& fileName) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return -1;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
-    return FileTimeToFileDate(data.ftLastWriteTime);
+namespace {
+
+using TGetFileAttributesEx = BOOL(WINAPI*)(LPCSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
+
+// The attribute query that tells size and date with the attributes, where the
+// system has one (Windows 95 has none): unlike the directory listing it does not
+// open the directory.
+TGetFileAttributesEx AttributesQuery() {
+    static const TGetFileAttributesEx query = [] {
+        HMODULE kernel = GetModuleHandleA("kernel32.dll");
+        return kernel ? reinterpret_cast<TGetFileAttributesEx>(
+                            reinterpret_cast<void*>(GetProcAddress(kernel, "GetFileAttributesExA")))
+                      : nullptr;
+    }();
+    return query;
 }
+
+void NoteFacts(TFileFacts& facts, DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME& written) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
+    facts.Exists = true;
+    facts.Size = (static_cast<int64_t>(sizeHigh) << 32) | sizeLow;
+    facts.WriteTime = written;
+    facts.Date = FileTimeToFileDate(written);
+}
+
+}  // namespace
+
+TFileFacts QueryFile(const String& fileName) {
+    TFileFacts facts;
+    // The directory listing is asked for one entry, so a wildcard would name others.
+    if (fileName.empty() || fileName.find_first_of("*?") != String::npos) return facts;
+    if (TGetFileAttributesEx query = AttributesQuery()) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (query(fileName.c_str(), GetFileExInfoStandard, &data))
+            NoteFacts(facts, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+        return facts;
+    }
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(fileName.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return facts;
+    FindClose(find);
+    NoteFacts(facts, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+    return facts;
+}
+
+int64_t FileSizeByName(const String& fileName) {
+    TFileFacts facts = QueryFile(fileName);
+    return facts.Exists ? facts.Size : -1;
+}
+
+int FileAge(const String& fileName) { return QueryFile(fileName).Date; }
 
 int FileGetDate(HANDLE handle) {
     FILETIME write;
