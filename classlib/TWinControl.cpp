@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "TApplication.h"
 #include "TCanvas.h"
+#include "TForm.h"
 #include "TPropertyTable.h"
 
 #include <algorithm>
@@ -536,6 +537,10 @@ void TWinControl::WndProc(TMessage& message) {
         DefaultHandler(message);
         Unbind();
         return;
+    case WM_SETFOCUS:
+        // The form gives the focus back to this control when its window gets it again.
+        if (TForm* form = GetParentForm(this); form && form != this) form->SetActiveControl(this);
+        break;
     default:
         if (IsCtlColorMessage(message.Msg) && ReflectToChild(message, reinterpret_cast<HWND>(message.LParam)))
             return;
