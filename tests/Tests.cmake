@@ -159,11 +159,16 @@ set_tests_properties(network PROPERTIES FIXTURES_REQUIRED component_set)
 set_property(TEST network APPEND PROPERTY ENVIRONMENT "NET_INSTALLER_EXE=$<TARGET_FILE:net_installer>")
 # An installer whose wizard the end-to-end test of the wizard drives from outside.
 add_installer(wizard_installer FORM wizard/fixtures/WizardInstallation.dfm)
+target_sources(wizard_installer PRIVATE wizard/fixtures/WizardUnits.cpp)
 add_dependencies(test_wizard wizard_installer)
-# The end-to-end pieces of the whole-program tests: finding the build's programs.
-target_sources(test_wizard PRIVATE e2e/E2ESupport.cpp)
-target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
-set_property(TEST wizard APPEND PROPERTY ENVIRONMENT "WIZARD_INSTALLER_EXE=$<TARGET_FILE:wizard_installer>")
+# The end-to-end pieces of the whole-program tests: finding the build's programs; the
+# shell tests' Program Manager for the folder page's program groups.
+target_sources(test_wizard PRIVATE e2e/E2ESupport.cpp shell/ShellTestSupport.cpp engine/EngineTestSupport.cpp)
+target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e ${CMAKE_CURRENT_SOURCE_DIR}/shell
+  ${CMAKE_CURRENT_SOURCE_DIR}/engine)
+add_dependencies(test_wizard shell_progman)
+set_property(TEST wizard APPEND PROPERTY ENVIRONMENT "WIZARD_INSTALLER_EXE=$<TARGET_FILE:wizard_installer>"
+  "PROGMAN_SERVER_EXE=$<TARGET_FILE:shell_progman>")
 # The configured product (resources/MyInstall.dfm) end to end: its distribution made
 # and installed through the whole wizard in a prefix of its own, as it writes the
 # engine's registry, Program Files and the product's uninstall key.

@@ -208,6 +208,8 @@ class TTestCopyForm : public TBaseDuringCopyForm {
     DECLARE_CLASS(TTestCopyForm, TBaseDuringCopyForm)
 public:
     static inline std::vector<String>* Log = nullptr;
+    // What its OnClose decides: hide (the default), stay, or free itself.
+    static inline TCloseAction CloseAction = caHide;
 
     void Create(TComponent* owner) override {
         inherited::Create(owner);
@@ -216,6 +218,9 @@ public:
     void Update(TFileStatusParameter* file, TDownloadStatusParameter* download) override {
         if (Log) Log->push_back(file ? "file " + file->FileName : "download " + download->FileName);
     }
+
+protected:
+    void DoClose(TCloseAction& action) override { action = CloseAction; }
 };
 IMPLEMENT_COMPONENT(TTestCopyForm, TBaseDuringCopyForm, nullptr)
 
@@ -300,6 +305,49 @@ TEST_F(DialogManagerTest, CopyFormsFollowTheStatusCalls) {
     EXPECT_EQ(Log, (std::vector<String>{"file a.txt", "download b.txt", "file a.txt"}));
     UnregisterDuringCopyForm(entry);
     TTestCopyForm::Log = nullptr;
+}
+
+// The release requests waiting for Window, taken from the queue.
+int TakeReleaseRequests(HWND window) {
+    int count = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, window, CM_RELEASE, CM_RELEASE, PM_REMOVE)) ++count;
+    return count;
+}
+
+TEST_F(DialogManagerTest, ClosingCopyFormsKeepsARefusingFormAndReleasesEachFormOnce) {
+    TInstall* install = MakeInstall();
+    TDialogManager* manager = Manager("CopyManager", dmDuringCopyFiles, install);
+    TDCFEntry* entry = RegisterDuringCopyForm(TTestCopyForm::StaticClass(), 0, 0);
+    TFileStatusParameter status;
+    status.FileName = "a.txt";
+    struct TCase {
+        TCloseAction Action;
+        bool HiddenBefore;
+        int Kept, Releases;
+    };
+    const TCase cases[] = {
+        {caNone, false, 1, 0}, {caHide, false, 0, 1}, {caFree, false, 0, 1}, {caFree, true, 0, 1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Action) + (c.HiddenBefore ? " hidden" : ""));
+        TTestCopyForm::CloseAction = c.Action;
+        manager->Call(install, ccFileStatus, &status);
+        ASSERT_EQ(manager->DuringCopyForms().Count(), 1);
+        auto* form = static_cast<TForm*>(manager->DuringCopyForms().Items(0));
+        if (c.HiddenBefore) form->Hide();
+        HWND window = form->Handle();
+        manager->Call(install, ccStepDone, nullptr);
+        EXPECT_EQ(manager->DuringCopyForms().Count(), c.Kept);
+        EXPECT_EQ(TakeReleaseRequests(window), c.Releases);
+        if (c.Releases > 0) form->Free();  // what the one request does
+        else EXPECT_TRUE(form->Visible());
+        TTestCopyForm::CloseAction = caHide;
+        if (c.Kept) {
+            manager->Call(install, ccStepDone, nullptr);
+            Application->ProcessMessages();
+        }
+    }
+    UnregisterDuringCopyForm(entry);
 }
 
 TEST_F(DialogManagerTest, ACopyFormOfAnotherManagerIsNotShown) {
