@@ -479,7 +479,10 @@ void TCustomInstallFile::FinishExtraction(TNrvnCompress& compressor) {
 void TCustomInstallFile::PutNewFileInPlace(const String& newPath) {
     String destPath = GetDestPath();
     unsigned error = 0;
-    switch (ReplaceExistingFile(newPath, destPath, error)) {
+    TMoveOver move = [this](const String& from, const String& to, unsigned& code) {
+        return MoveNewFileOver(from, to, code);
+    };
+    switch (ReplaceExistingFile(newPath, destPath, error, move)) {
         case rrReplaced: FExtractName = FDestName; return;
         case rrInUse: break;
         case rrFailed:
@@ -488,6 +491,10 @@ void TCustomInstallFile::PutNewFileInPlace(const String& newPath) {
     }
     ReplaceAtRestart = true;
     ScheduleReplacement(newPath, destPath);
+}
+
+bool TCustomInstallFile::MoveNewFileOver(const String& newPath, const String& oldPath, unsigned& errorCode) {
+    return ReplaceFileByMove(newPath, oldPath, errorCode);
 }
 
 bool TCustomInstallFile::ScheduleDelayedMove(const String& newPath, const String& oldPath) {
