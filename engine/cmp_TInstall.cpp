@@ -430,7 +430,13 @@ void TCustomInstall::ReadUnfinished(TStrings& list) {
     if (!registry.OpenKeyReadOnly(key)) return;
     TStringList names;
     registry.GetValueNames(names);
-    for (int i = 0; i < names.Count(); ++i) list.Add(names[i] + ";" + registry.ReadString(names[i]));
+    for (int i = 0; i < names.Count(); ++i) {
+        try {
+            list.Add(names[i] + ";" + registry.ReadString(names[i]));
+        } catch (const ERegistryException&) {
+            // A value of another type is no entry of ours: the others are still done.
+        }
+    }
 }
 
 void TCustomInstall::RemoveUnfinished(const String& name) {

@@ -556,7 +556,8 @@ void TCustomInstallFile::AfterInstallSteps() {
         if (GlobalInstall) GlobalInstall->AddUnfinished(Name(), 0);
         return;
     }
-    if (FActiveX && (!DestExisted || InstallNow)) RegisterActiveX();
+    // A file that a handler skipped where none was before is not there to register.
+    if (FActiveX && (InstallNow || (!DestExisted && FileExists(GetDestPath())))) RegisterActiveX();
 }
 
 void TCustomInstallFile::SetRepository(TRepository* value) { FRepository->Assign(value); }

@@ -154,6 +154,49 @@ TEST_F(ArchiveReader, OverwriteRulesOfExtraction) {
     EXPECT_EQ(ReadTextFile(Out("a.txt")), "newer");
 }
 
+// A target that cannot be replaced, as Windows refuses a read-only one and every
+// system a file held open without delete sharing: the member is written or the error
+// comes, and then the old file is kept and no work file is left beside it.
+TEST_F(ArchiveReader, ATargetThatCannotBeReplacedKeepsTheOldFile) {
+    String a = Source("a.txt", "new content");
+    Add({a});
+    struct TCase {
+        const char* Name;
+        bool ReadOnly;
+        bool Held;
+    };
+    for (const TCase& c : {TCase{"read-only", true, false}, TCase{"held open", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        ForceDirectories(OutDir());
+        WriteTextFile(Out("a.txt"), "old");
+        if (c.ReadOnly) {
+            ASSERT_TRUE(SetFileAttributesA(Out("a.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.Held) {
+            held = CreateFileA(Out("a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        String error;
+        try {
+            Extract({a});
+        } catch (const ENrvnCompress& e) {
+            error = e.what();
+        }
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        SetFileAttributesA(Out("a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (error.empty()) {
+            EXPECT_EQ(ReadTextFile(Out("a.txt")), "new content");
+        } else {
+            EXPECT_EQ(error, "Cannot create the file " + Out("a.txt"));
+            EXPECT_EQ(ReadTextFile(Out("a.txt")), "old");
+        }
+        EXPECT_EQ(c.Held, !error.empty()) << "a held file cannot be replaced anywhere";
+        EXPECT_EQ(DirectoryNames(OutDir()), std::vector<String>{"a.txt"});
+    }
+}
+
 TEST_F(ArchiveReader, DestinationNamesAreOnlyEverAFileName) {
     struct Case {
         const char* Stored;

@@ -44,6 +44,24 @@ TEST(CleanupBatch, PathsAreQuotedAndPercentSignsDoubled) {
     EXPECT_EQ(BatchPath("C:\\Program Files\\100% Sure\\a.exe"), "\"C:\\Program Files\\100%% Sure\\a.exe\"");
 }
 
+// cmd.exe keeps the quotes of what follows /c only for plain paths; a batch file in a
+// folder such as "Dev (Work)" runs all the same, and its exit status counts.
+TEST(BatchFiles, ABatchFileRunsWhateverItsPathHoldsAndItsExitStatusCounts) {
+    TTempDir dir("batch");
+    for (const char* folder : {"Dev (Work)", "Tom & Jerry", "a^b @c", "plain"}) {
+        SCOPED_TRACE(folder);
+        String place = dir.File(folder);
+        ASSERT_TRUE(ForceDirectories(place));
+        String marker = place + "\\ran.txt";
+        String good = place + "\\good.bat", bad = place + "\\bad.bat";
+        WriteTextFile(good, "echo ran>" + BatchPath(marker) + "\r\n");
+        WriteTextFile(bad, "exit 3\r\n");
+        EXPECT_TRUE(RunBatchFile(good, 30000));
+        EXPECT_TRUE(FileExists(marker));
+        EXPECT_FALSE(RunBatchFile(bad, 30000));
+    }
+}
+
 TEST(CleanupBatch, OnlyTheLoadingProgramsOwnDirectoryIsRemoved) {
     String loader = MakeMarkedDirectory();
     TTempDir plain("plain");
