@@ -218,6 +218,39 @@ TEST_F(InstallRun, TheCleanupBatchWaitsForTheInstallerThenRemovesItsDirectory) {
     EXPECT_FALSE(FileExists(batch));
 }
 
+// The loading program's directory is removed only when it is nothing else: not when
+// it is the source directory, nor when a destination lies in it.
+TEST_F(InstallRun, TheCleanupKeepsADirectoryThatIsTheSourceOrHoldsADestination) {
+    struct TCase {
+        const char* Name;
+        bool SourceThere;
+        bool DestinationThere;
+        bool Removed;
+    };
+    for (const TCase& c : {TCase{"nothing else", false, false, true}, TCase{"the source", true, false, false},
+                           TCase{"a destination", false, true, false}}) {
+        SCOPED_TRACE(c.Name);
+        NewInstaller();
+        TTestInstall* install = MakeTestInstall();
+        if (c.SourceThere) install->Args = {"install.exe", "*NOSELFEXTRACT", "setup.exe", LoaderDir};
+        auto* group = Make<TTestFileGroup>("Group", install);
+        group->SetDestDirType(ddAbsolute);
+        group->SetDestDir(c.DestinationThere ? LoaderDir + "\\Product" : SourceDir->Path() + "\\Product");
+        install->GetSourceDirectory();
+        install->Cleanup();
+        String batch = install->CleanupBatchFile();
+        ASSERT_TRUE(FileExists(batch));
+        String text = ReadTextFile(batch);
+        bool removal = text.find("rmdir") != String::npos || text.find("deltree") != String::npos;
+        EXPECT_EQ(removal, c.Removed) << text;
+        EXPECT_EQ(text.find("\"" + LoaderDir + "\"\r\n") != String::npos, c.Removed) << text;
+        EXPECT_NE(text.find("erase \"" + Installer + "\""), String::npos);
+        DeleteFileA(batch.c_str());
+        group->Free();
+        install->Free();
+    }
+}
+
 TEST_F(InstallRun, NoCleanupWithoutLoadingProgramInDebugRunsOrWhenOnCleanupRefuses) {
     struct TCase {
         const char* Name;
