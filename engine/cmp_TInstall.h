@@ -134,8 +134,16 @@ public:
     // and the current target (nlUser without a translator) is read.
     virtual void SaveLanguage();
     virtual TNrvnLanguage ReadLanguage();
+    // The destinations of the file containers as this run leaves them (the wizard
+    // may have changed them), saved in the state key with the finish run, and put
+    // back by the finish run before its pending work.
+    virtual void SaveDestinations();
+    virtual void RestoreDestinations();
     // Registers the finish run to start once after the restart.
     virtual void RegisterRunOnce();
+    // The command that starts the finish run of the installer Installer, which the
+    // program Program started.
+    String FinishRunCommand(const String& installer, const String& program) const;
     // The RunOnce value this run registered; empty when none.
     const String& RunOnceValue() const { return FRunOnceValue; }
     virtual void RebootWindows();

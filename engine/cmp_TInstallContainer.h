@@ -205,6 +205,12 @@ public:
     virtual void SetDestDir(const String& value);
     TPathSpecifiers DestDirType() const { return FDestDirType; }
     virtual void SetDestDirType(TPathSpecifiers value);
+    // Puts back a destination that an earlier run of this installation chose, as it
+    // was then, without the setters' rules.
+    void RestoreDestination(TPathSpecifiers type, const String& dir) {
+        FDestDirType = type;
+        FDestDir = dir;
+    }
     int Order() const { return FOrder; }
     void SetOrder(int value);
 

@@ -196,6 +196,47 @@ TEST_F(FinishRun, AReplacementBatchThatFailsStaysWithItsEntry) {
     DeleteFileA(batch.c_str());
 }
 
+// The restart starts a new program whose components hold their configured
+// destinations: the ones that the wizard changed come back from the state key.
+TEST_F(FinishRun, TheDestinationsChosenInTheWizardAreThoseOfTheFinishRun) {
+    const String chosen = SourceDir->File("Chosen");
+    auto makeGroup = [&](TTestInstall* install) {
+        auto* group = Make<TFinishingGroup>("Group1", install);
+        group->SetDestDirType(ddProgramFilesDir);
+        group->SetDestDir("\\Configured");
+        return group;
+    };
+    TTestInstall* first = MakeTestInstall();
+    TFinishingGroup* group = makeGroup(first);
+    TRecordingDialog* dialog = Dialog("D", first);
+    dialog->OnCallHook = [&](TInstallContainer*, int code, TObject*) {
+        if (code == ccBeforeInstallDialogs) {
+            // What the file-group page does with a folder the user browsed to.
+            group->SetDestDirType(ddAbsolute);
+            group->SetDestDir(chosen);
+        }
+        if (code == ccAfterProcess) {
+            first->AddUnfinished("Group1", ukComponent);
+            GlobalRebootNeeded = true;
+        }
+    };
+    first->RunAsApplication();
+    ASSERT_EQ(ExitCode(), ExitRestartPending);
+    dialog->Free();
+    group->Free();
+    first->Free();
+    GlobalRebootNeeded = false;
+    GlobalInstallKey.clear();
+
+    TTestInstall* second = MakeTestInstall();
+    group = makeGroup(second);
+    second->Args = {"install.exe", "*ABOOT", "**NOSELFEXTRACT", "setup.exe", SourceDir->Path()};
+    second->FinishInstall();
+    EXPECT_EQ(group->FinishedIn, chosen);
+    EXPECT_EQ(second->DestDirType(), ddProgramFilesDir) << "the others keep theirs";
+    EXPECT_FALSE(KeyExists(StateKey));
+}
+
 TEST_F(FinishRun, WithoutTheStateKeyTheRunStops) {
     TTestInstall* install = MakeTestInstall();
     install->Args = {"install.exe", "*ABOOT", "**NOSELFEXTRACT", "setup.exe", SourceDir->Path()};

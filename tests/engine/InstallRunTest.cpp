@@ -2,6 +2,7 @@
 
 #include "ExitCode.h"
 #include "TApplication.h"
+#include "routines_API.h"
 #include "routines_ComponentErrors.h"
 #include "routines_InstallerState.h"
 #include "routines_LoaderMarker.h"
@@ -174,6 +175,37 @@ TEST_F(InstallRun, TheRunOnceCommandQuotesEveryPathAndIsReadBackWhole) {
     // A second registration takes the next free name.
     install->RegisterRunOnce();
     EXPECT_EQ(install->RunOnceValue(), "NorvaneUnfinished1");
+}
+
+// Windows runs no more than 260 characters of a RunOnce command: a longer one is given
+// in short paths, and one that cannot be made to fit is an error before the restart.
+TEST_F(InstallRun, TheRunOnceCommandFitsWhatWindowsRuns) {
+    String deep = SourceDir->Path() + "\\" + String(100, 's') + "\\" + String(100, 't');
+    ASSERT_TRUE(ForceDirectories(deep));
+    TTestInstall* install = MakeTestInstall();
+    install->Args = {"install.exe", "*NOSELFEXTRACT", "setup.exe", deep};
+    install->GetSourceDirectory();
+    ASSERT_GT(install->FinishRunCommand(Installer, deep + "\\setup.exe").size(), 260u);
+    install->RegisterRunOnce();
+    String command = RegString(HKEY_LOCAL_MACHINE, RunOnceKey, install->RunOnceValue());
+    EXPECT_EQ(command, install->FinishRunCommand(GetShortPath(Installer), GetShortPath(deep) + "\\setup.exe"));
+    EXPECT_LE(command.size(), 260u);
+
+    // A directory that has no short form, as it is gone.
+    String gone = "C:\\" + String(240, 'g');
+    install->Args = {"install.exe", "*NOSELFEXTRACT", "setup.exe", gone};
+    install->GetSourceDirectory();
+    DeleteRegValue(HKEY_LOCAL_MACHINE, RunOnceKey, install->RunOnceValue());
+    try {
+        install->RegisterRunOnce();
+        ADD_FAILURE() << "no error";
+    } catch (const IEInstall& e) {
+        EXPECT_EQ(e.Message(), "The installation cannot be finished after the restart: the command that finishes it "
+                               "is longer than the 260 characters that Windows runs. Start the installation from a "
+                               "folder with a shorter path. The command is " +
+                                   install->FinishRunCommand(GetShortPath(Installer), gone + "\\setup.exe"));
+    }
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, RunOnceKey, "NorvaneUnfinished"));
 }
 
 TEST_F(InstallRun, ASecondRunReadsTheArchiveInformationAgain) {

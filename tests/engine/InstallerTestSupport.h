@@ -58,6 +58,8 @@ public:
     bool Fails = false;
     // Its contents are noted when the group finishes.
     String WatchedFile;
+    // Where the group installs to when it finishes.
+    String FinishedIn;
     void FinishInstall() override;
 };
 
