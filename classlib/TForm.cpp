@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TPropertyTable.h"
 #include "TReader.h"
+#include "TScreen.h"
 #include "TTaskWindowList.h"
 
 #include <algorithm>
@@ -53,6 +54,22 @@ public:
 private:
     bool& FModal;
     HWND FActiveWindow;
+};
+
+// Shows the windows' own cursors while it lives, and the screen's cursor again after.
+class TScreenCursorPause {
+public:
+    TScreenCursorPause() : FSaved(Screen.Cursor()) {
+        if (FSaved != crDefault) Screen.SetCursor(crDefault);
+    }
+    ~TScreenCursorPause() {
+        if (FSaved != crDefault) Screen.SetCursor(FSaved);
+    }
+    TScreenCursorPause(const TScreenCursorPause&) = delete;
+    TScreenCursorPause& operator=(const TScreenCursorPause&) = delete;
+
+private:
+    TCursor FSaved;
 };
 
 class THideOnExit {
@@ -395,6 +412,8 @@ TModalResult TForm::ShowModal() {
     TModalFlag modal(FModal);
     TTaskWindowList disabled;
     THideOnExit hide(*this);
+    // The form waits for the user, not the user for the program.
+    TScreenCursorPause pause;
     Show();
     RunModalLoop();
     if (GetActiveWindow() != FHandle) modal.ForgetActiveWindow();

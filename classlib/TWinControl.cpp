@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TCanvas.h"
 #include "TPropertyTable.h"
+#include "TScreen.h"
 
 #include <algorithm>
 #include <climits>
@@ -536,6 +537,12 @@ void TWinControl::WndProc(TMessage& message) {
         DefaultHandler(message);
         Unbind();
         return;
+    case WM_SETCURSOR:
+        if (Screen.SetCursorFor(LOWORD(message.LParam))) {
+            message.Result = TRUE;
+            return;
+        }
+        break;
     default:
         if (IsCtlColorMessage(message.Msg) && ReflectToChild(message, reinterpret_cast<HWND>(message.LParam)))
             return;

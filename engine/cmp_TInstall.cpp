@@ -5,6 +5,7 @@
 #include "TDataModule.h"
 #include "TForm.h"
 #include "TRegistry.h"
+#include "TScreen.h"
 #include "routines_API.h"
 #include "routines_BatchFiles.h"
 #include "routines_BuildRun.h"
@@ -1050,9 +1051,11 @@ void TCustomInstall::CancelDiskCopy() {
 
 // Every disk goes into the same drive: Path stays as it is.
 void TCustomInstall::CopyToDiskNewDisk(TNrvnCompress*, int diskNumber, String&) {
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    // The prompt waits for the user: no hourglass meanwhile.
+    const TCursor previous = Screen.Cursor();
+    Screen.SetCursor(crDefault);
     bool inserted = false;
-    TryFinally([&] { inserted = AskForDisk(diskNumber); }, [&] { SetCursor(previous); });
+    TryFinally([&] { inserted = AskForDisk(diskNumber); }, [&] { Screen.SetCursor(previous); });
     if (!inserted) CancelDiskCopy();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ExitCode.h"
 #include "TApplication.h"
+#include "TForm.h"
 #include "routines_API.h"
 #include "routines_ComponentErrors.h"
 #include "routines_InstallerState.h"
@@ -217,6 +218,32 @@ TEST_F(InstallRun, ASecondRunReadsTheArchiveInformationAgain) {
     EXPECT_EQ(reads, 1);  // once within a run, though every container asks for it
     install->Install();
     EXPECT_EQ(reads, 2);
+}
+
+// While the run reads its archives the hourglass stays over the application's
+// windows, whatever the mouse does; afterwards they show their own cursors again.
+TEST_F(InstallRun, TheHourglassShowsWhileTheRunWorks) {
+    TForm* form = Construct<TForm>(Application);
+    form->Show();
+    auto cursorOverForm = [form] {
+        SendMessageA(form->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(form->Handle()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const HCURSOR hourglass = LoadCursorA(nullptr, IDC_WAIT), arrow = LoadCursorA(nullptr, IDC_ARROW);
+    TTestInstall* install = MakeTestInstall();
+    install->RunAutomatic = false;
+    std::vector<HCURSOR> whileReading;
+    TRecordingDialog* dialog = Dialog("D", install);
+    dialog->OnCallHook = [&](TInstallContainer*, int code, TObject*) {
+        if (code == ccPushStatusMessage) whileReading.push_back(cursorOverForm());
+    };
+    install->Install();
+    ASSERT_FALSE(whileReading.empty());
+    EXPECT_EQ(whileReading[0], hourglass);
+    EXPECT_EQ(cursorOverForm(), arrow);
+    dialog->Free();
+    form->Free();
 }
 
 TEST_F(InstallRun, OnUserAbortDecidesWhetherACancelCounts) {
