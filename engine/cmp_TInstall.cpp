@@ -495,16 +495,17 @@ void TCustomInstall::RemoveOwnRunOnce() {
 }
 
 void TCustomInstall::RebootWindows() {
+    if (!RequestRestart()) ShowPlainMessage(TranslateText("Could not reboot windows. Please manually reboot windows."));
+}
+
+bool TCustomInstall::RequestRestart() {
     TWindowsVersionKind kind = wkUnknown;
     try {
         kind = GetWindowsVersionKind();
     } catch (const EAPIRoutines&) {
         // An unknown Windows is not asked to restart.
     }
-    if (RequestRestart(kind)) return;
-    String text = TranslateText("Could not reboot windows. Please manually reboot windows.");
-    if (Application) Application->MessageBox(text, String(), MB_OK);
-    else MessageBoxA(nullptr, text.c_str(), "Install", MB_OK);
+    return ::RequestRestart(kind);
 }
 
 namespace {

@@ -163,6 +163,10 @@ add_dependencies(test_wizard wizard_installer)
 # The end-to-end pieces of the whole-program tests: finding the build's programs.
 target_sources(test_wizard PRIVATE e2e/E2ESupport.cpp)
 target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+# Whole install runs with the wizard's managers, with the engine's installer test support.
+target_sources(test_wizard PRIVATE engine/EngineTestSupport.cpp engine/InstallerTestSupport.cpp)
+target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine)
+add_dependencies(test_wizard engine_fixtures)
 set_property(TEST wizard APPEND PROPERTY ENVIRONMENT "WIZARD_INSTALLER_EXE=$<TARGET_FILE:wizard_installer>")
 # The configured product (resources/MyInstall.dfm) end to end: its distribution made
 # and installed through the whole wizard in a prefix of its own, as it writes the

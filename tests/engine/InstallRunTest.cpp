@@ -48,6 +48,10 @@ struct TEndingCase {
     bool RunOnceLeft;
     bool CleanupWritten;
     int ExitCode;
+    // Windows refuses the restart.
+    bool RestartFails = false;
+    // A failure page raises when it gets this call.
+    int PageFailsAt = 0;
 };
 
 }  // namespace
@@ -91,6 +95,21 @@ TEST_F(InstallRun, EveryEndingOfTheRun) {
         {"failure before the running flag", false, false, 0, rNone, true, false, false,
          {"error: Cannot read the name of the loading program. It was not passed from the loading program"}, false,
          false, false, false, ExitRunFailed},
+        {"restart refused by Windows", true, false, 0, rNone, true, false, true,
+         Join({ReadInfo, Wizard, Processing,
+               {"D:-987", "OnRebootWindows", "reboot", "message: Could not reboot windows. Please manually reboot "
+                                                       "windows."}}),
+         true, true, true, false, ExitRestartPending, true},
+        // An error inside the failure pages ends the program all the same.
+        {"cancelled, the failure page fails", false, false, ccWelcome, rAbort, true, false, true,
+         Join({ReadInfo, {"D:-986", "D:-976", "D:-975", "D:-982"}, {"OnShowBadInstall", "D:-994"}}), true, true,
+         false, false, ExitRunCancelled, false, ccBadInstall},
+        {"failure, the failure page fails", false, false, ccStartInstall, rError, true, false, true,
+         Join({ReadInfo, {"D:-986"}, {"OnShowBadInstall", "D:-994"}}), true, true, false, false, ExitRunFailed,
+         false, ccBadInstall},
+        {"failure, the failure page fails, without RunAutomatic", false, false, ccStartInstall, rError, false, false,
+         true, Join({ReadInfo, {"D:-986"}, {"OnShowBadInstall", "D:-994"}}), false, true, false, false,
+         ExitRunFailed, false, ccBadInstall},
     };
     for (const TEndingCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -104,6 +123,7 @@ TEST_F(InstallRun, EveryEndingOfTheRun) {
         TTestInstall* install = MakeTestInstall();
         if (!c.SourceGiven) install->Args = {"install.exe"};
         install->RunAutomatic = c.RunAutomatic;
+        install->RestartStarts = !c.RestartFails;
         RecordEvents(install);
         if (c.DeclineRestart)
             install->OnRebootWindows = [this](TCustomInstall*, bool& go) {
@@ -122,6 +142,7 @@ TEST_F(InstallRun, EveryEndingOfTheRun) {
                 install->AddUnfinished("F_Waiting", ukComponent);
                 GlobalRebootNeeded = true;
             }
+            if (code == c.PageFailsAt) throw IEInstall("The page failed");
             if (code != c.RaiseAt) return;
             if (c.Raise == rAbort) throw EKRUserAbort();
             if (c.Raise == rError) throw IEInstall("The run failed");
