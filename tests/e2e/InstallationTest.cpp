@@ -36,6 +36,24 @@ void PutOldLedger(const TE2EInstallation& run) {
     WriteTextFile(run.Dest("ledger.dat"), "old ledger");
 }
 
+// How the probe answers the restart question for a file in use: on Windows NT the
+// installer's own restart request does it, once the probe has ended the holder; on
+// Windows 95 the probe declines and the test restarts the prefix itself.
+void AnswerTheRestart(bool win95, const TFileHolder& holder, const String& held) {
+    if (win95) {
+        SetEnvironmentVariableA("NORVANE_E2E_RESTART", "decline");
+        return;
+    }
+    SetEnvironmentVariableA("NORVANE_E2E_RESTART", "allow");
+    SetEnvironmentVariableA("NORVANE_E2E_RELEASE", holder.StopFile().c_str());
+    SetEnvironmentVariableA("NORVANE_E2E_HELD", held.c_str());
+}
+
+void RestartThePrefix() {
+    TRunResult restart = RunProgram(SystemFolder(GetSystemDirectoryA) + "\\wineboot.exe", {"-r"}, 180);
+    EXPECT_FALSE(restart.TimedOut);
+}
+
 }  // namespace
 
 TEST(Installation, AFileGroupIsInstalledAndNothingTemporaryIsLeft) {
@@ -154,13 +172,7 @@ TEST(PrivatePrefix, AFileInUseIsReplacedAtTheRestartAndTheFinishRunEnds) {
     PutOldLedger(run);
     String dest = run.Dest("ledger.dat");
     TFileHolder holder(dest);
-    if (win95) {
-        SetEnvironmentVariableA("NORVANE_E2E_RESTART", "decline");
-    } else {
-        SetEnvironmentVariableA("NORVANE_E2E_RESTART", "allow");
-        SetEnvironmentVariableA("NORVANE_E2E_RELEASE", holder.StopFile().c_str());
-        SetEnvironmentVariableA("NORVANE_E2E_HELD", dest.c_str());
-    }
+    AnswerTheRestart(win95, holder, dest);
     run.Start();
     ASSERT_TRUE(run.WaitForEnd(120)) << "the installer did not end";
     EXPECT_EQ(run.ExitCode(), 3010u);
@@ -177,8 +189,7 @@ TEST(PrivatePrefix, AFileInUseIsReplacedAtTheRestartAndTheFinishRunEnds) {
         EXPECT_NE(run.StateKey(), "");
         holder.Release();
         EXPECT_EQ(ReadTextFile(dest), "old ledger");
-        TRunResult restart = RunProgram(SystemFolder(GetSystemDirectoryA) + "\\wineboot.exe", {"-r"}, 180);
-        EXPECT_FALSE(restart.TimedOut);
+        RestartThePrefix();
     }
     // The finish run: the file in place, the success pages, its clean-up.
     bool finished = TE2EInstallation::WaitUntil(120, [&] {
@@ -209,13 +220,7 @@ TEST(PrivatePrefix, AFileInUseInAFolderChosenInTheWizardIsRegisteredAfterTheRest
     WriteTextFile(dest, "old library");
     TFileHolder holder(dest);
     SetEnvironmentVariableA("NORVANE_E2E_CHOSEN_DIR", chosen.c_str());
-    if (win95) {
-        SetEnvironmentVariableA("NORVANE_E2E_RESTART", "decline");
-    } else {
-        SetEnvironmentVariableA("NORVANE_E2E_RESTART", "allow");
-        SetEnvironmentVariableA("NORVANE_E2E_RELEASE", holder.StopFile().c_str());
-        SetEnvironmentVariableA("NORVANE_E2E_HELD", dest.c_str());
-    }
+    AnswerTheRestart(win95, holder, dest);
     run.Start();
     ASSERT_TRUE(run.WaitForEnd(120)) << "the installer did not end";
     EXPECT_EQ(run.ExitCode(), 3010u);
@@ -223,8 +228,7 @@ TEST(PrivatePrefix, AFileInUseInAFolderChosenInTheWizardIsRegisteredAfterTheRest
     EXPECT_FALSE(FileExists(run.Dest("readme.txt"))) << "the configured folder is not used";
     if (win95) {
         holder.Release();
-        TRunResult restart = RunProgram(SystemFolder(GetSystemDirectoryA) + "\\wineboot.exe", {"-r"}, 180);
-        EXPECT_FALSE(restart.TimedOut);
+        RestartThePrefix();
     }
     auto registered = [&] {
         HKEY key;
