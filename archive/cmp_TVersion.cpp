@@ -327,12 +327,14 @@ String FileVersionOf(const String& fileName) {
 
 // The decision of every mode once the existing file is known to exist; NewDate
 // gives the new side's date, or false when it cannot be read.
+// ExistingLength: the existing file's version is cut to this many characters first.
 template <class NewDate>
-uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, NewDate newDate) {
+uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, NewDate newDate,
+               size_t existingLength = String::npos) {
     if (mode == 0) return vcReplace;
     if (mode == 1) return vcKeep;
     if (mode == 2 || mode == 4) {
-        uint8_t decision = VersionDecision(newVersion, FileVersionOf(existing));
+        uint8_t decision = VersionDecision(newVersion, FileVersionOf(existing).substr(0, existingLength));
         if (mode == 2 || decision != vcSame) return decision;
     }
     TDateTime mine = 0, theirs = 0;
@@ -369,10 +371,16 @@ uint8_t TVersionResource::IsHeaderNewer(const String& version, const String& fil
     VersionReader();
     if (mode > 4) return vcFailed;
     if (!Exists(fileName)) return vcReplace;
-    return Decide(mode, version, fileName, [&](TDateTime& d) {
-        d = date;
-        return true;
-    });
+    // A stored version of the full stored length may have been cut: the existing
+    // file's version is compared as it would have been stored.
+    size_t existingLength = version.size() == MaxStoredVersionLength ? MaxStoredVersionLength : String::npos;
+    return Decide(
+        mode, version, fileName,
+        [&](TDateTime& d) {
+            d = date;
+            return true;
+        },
+        existingLength);
 }
 
 // ---- the global reader and the unit ---------------------------------------------------
