@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "TPropertyTable.h"
 #include "TStream.h"
+#include "routines_ArchiveLayout.h"
 
 #include <cmath>
 #include <cstring>
@@ -373,7 +374,8 @@ uint8_t TVersionResource::IsHeaderNewer(const String& version, const String& fil
     if (!Exists(fileName)) return vcReplace;
     // A stored version of the full stored length may have been cut: the existing
     // file's version is compared as it would have been stored.
-    size_t existingLength = version.size() == MaxStoredVersionLength ? MaxStoredVersionLength : String::npos;
+    const size_t stored = MaxStoredVersionLength;
+    size_t existingLength = version.size() == stored ? stored : String::npos;
     return Decide(
         mode, version, fileName,
         [&](TDateTime& d) {

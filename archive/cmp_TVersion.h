@@ -48,9 +48,6 @@ enum TCharacterSet {
     csArabic
 };
 
-// The version text that an archive header stores is cut to this many characters.
-constexpr size_t MaxStoredVersionLength = 20;
-
 // Results of IsFileNewerByName and IsHeaderNewer.
 enum : uint8_t { vcFailed = 0, vcSame = 1, vcReplace = 2, vcKeep = 3 };
 // Results of CompareVersions.
