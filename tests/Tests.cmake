@@ -124,6 +124,12 @@ add_installer(shell_installer FORM shell/fixtures/ShellInstallation.dfm)
 add_dependencies(test_shell shell_installer uninstall_program)
 set_property(TEST shell APPEND PROPERTY ENVIRONMENT
   "SHELL_INSTALLER_EXE=$<TARGET_FILE:shell_installer>" "UNINSTALL_EXE=$<TARGET_FILE:uninstall_program>")
+# The prefix's own Program Manager service, in a copy of the prefix set to Windows NT
+# 3.51, where shortcuts in automatic mode become its items.
+add_test(NAME shell_progman_nt351
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh nt351 WineProgramManager.* $<TARGET_FILE:test_shell>)
+set_tests_properties(shell_progman_nt351 PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/shell")
 # The database engine group: the engine's stand-in files and installation library of
 # the build, on registry roots private to the test program.
 add_unit_test(bde LIBS bde engine)
