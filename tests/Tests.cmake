@@ -135,9 +135,15 @@ set_tests_properties(shell_progman_nt351 PROPERTIES TIMEOUT 300 ENVIRONMENT
 add_unit_test(bde LIBS bde engine)
 target_sources(test_bde PRIVATE engine/EngineTestSupport.cpp)
 target_include_directories(test_bde PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine)
-add_dependencies(test_bde idapinst setup_loader engine_fixtures)
-set_property(TEST bde APPEND PROPERTY ENVIRONMENT
-  "BDE_ENGINE_DIR=${BDE_ENGINE_DIR}" "COMPONENT_SET_DIR=${COMPONENT_SET_DIR}")
+# An older and a newer release of the engine's files than the stand-in engine's, as a
+# machine may already hold them.
+bde_engine_release(bde_engine_file_older 4.0.0.0)
+bde_engine_release(bde_engine_file_newer 6.0.0.0)
+add_dependencies(test_bde idapinst setup_loader engine_fixtures bde_engine_files bde_engine_file_older
+  bde_engine_file_newer)
+set(BDE_ENVIRONMENT "BDE_ENGINE_DIR=${BDE_ENGINE_DIR}" "COMPONENT_SET_DIR=${COMPONENT_SET_DIR}"
+  "BDE_OLDER_FILE=$<TARGET_FILE:bde_engine_file_older>" "BDE_NEWER_FILE=$<TARGET_FILE:bde_engine_file_newer>")
+set_property(TEST bde APPEND PROPERTY ENVIRONMENT ${BDE_ENVIRONMENT})
 # The network tests: a real FTP server (pyftpdlib) and a scripted peer, python3
 # programs on 127.0.0.1 at free ports that the test program starts and ends.
 add_unit_test(network LIBS network)
@@ -155,7 +161,15 @@ set_property(TEST bde APPEND PROPERTY ENVIRONMENT "BDE_INSTALLER_EXE=$<TARGET_FI
 add_test(NAME bde_installer
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh default BDEInstaller.*:BDEWinIni.* $<TARGET_FILE:test_bde>)
 set_tests_properties(bde_installer PROPERTIES TIMEOUT 300 ENVIRONMENT
-  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};BDE_ENGINE_DIR=${BDE_ENGINE_DIR};COMPONENT_SET_DIR=${COMPONENT_SET_DIR};BDE_INSTALLER_EXE=$<TARGET_FILE:bde_installer>")
+  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};BDE_INSTALLER_EXE=$<TARGET_FILE:bde_installer>")
+set_property(TEST bde_installer APPEND PROPERTY ENVIRONMENT ${BDE_ENVIRONMENT})
+# The engine installed on Windows NT 3.5, where the installation library leaves the
+# arguments of two of its functions for the caller to remove.
+add_test(NAME bde_nt351
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh nt351 BDENT351.*:BDELibrary.* $<TARGET_FILE:test_bde>)
+set_tests_properties(bde_nt351 PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR}")
+set_property(TEST bde_nt351 APPEND PROPERTY ENVIRONMENT ${BDE_ENVIRONMENT})
 # The network distribution end to end: a test installer whose login takes the port
 # of the test's FTP server, built and installed by the network test program.
 add_installer(net_installer FORM network/fixtures/NetInstallation.dfm)
