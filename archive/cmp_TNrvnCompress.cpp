@@ -814,7 +814,7 @@ namespace {
 // The size and last write time of a file, false when they cannot be read.
 bool FileStamp(const String& fileName, int64_t& size, uint64_t& time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributeData(fileName, data)) return false;
     size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     return true;

@@ -320,9 +320,56 @@ String GetCurrentDir() {
 
 bool SetCurrentDir(const String& dir) { return SetCurrentDirectoryA(dir.c_str()) != 0; }
 
+bool GetFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    using TGetFileAttributesEx = BOOL(WINAPI*)(LPCSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
+    static const auto getAttributesEx = SystemProc<TGetFileAttributesEx>("kernel32.dll", "GetFileAttributesExA");
+    if (!getAttributesEx) return FindFileAttributeData(fileName, data);
+    return getAttributesEx(fileName.c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+bool FindFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    // A search pattern would find some other entry: only the one name is asked for.
+    if (fileName.empty() || fileName.find_first_of("*?") != String::npos) return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(fileName.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    data.dwFileAttributes = found.dwFileAttributes;
+    data.ftCreationTime = found.ftCreationTime;
+    data.ftLastAccessTime = found.ftLastAccessTime;
+    data.ftLastWriteTime = found.ftLastWriteTime;
+    data.nFileSizeHigh = found.nFileSizeHigh;
+    data.nFileSizeLow = found.nFileSizeLow;
+    return true;
+}
+
+namespace {
+
+String DriveRoot(int drive) { return String(1, static_cast<char>('A' + drive - 1)) + ":\\"; }
+
+}  // namespace
+
+int64_t DiskFree(int drive) {
+    if (drive < 1 || drive > 26) return -1;
+    using TGetDiskFreeSpaceEx = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    static const auto getFreeSpaceEx = SystemProc<TGetDiskFreeSpaceEx>("kernel32.dll", "GetDiskFreeSpaceExA");
+    if (!getFreeSpaceEx) return DiskFreeFromClusters(drive);
+    ULARGE_INTEGER available, total, free;
+    if (!getFreeSpaceEx(DriveRoot(drive).c_str(), &available, &total, &free)) return -1;
+    return static_cast<int64_t>(free.QuadPart);
+}
+
+int64_t DiskFreeFromClusters(int drive) {
+    if (drive < 1 || drive > 26) return -1;
+    DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
+    if (!GetDiskFreeSpaceA(DriveRoot(drive).c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+        return -1;
+    return static_cast<int64_t>(freeClusters) * sectorsPerCluster * bytesPerSector;
+}
+
 int64_t FileSizeByName(const String& fileName) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributeData(fileName, data)) return -1;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
@@ -341,7 +388,7 @@ int FileTimeToFileDate(const FILETIME& utc) {
 
 int FileAge(const String& fileName) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributeData(fileName, data)) return -1;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
     return FileTimeToFileDate(data.ftLastWriteTime);
 }

@@ -61,6 +61,16 @@ String ExcludeTrailingBackslash(const String& s);
 bool IsPathDelimiter(const String& s, int index);  // 1-based
 String ExpandFileName(const String& fileName);
 
+// ---- calls that the oldest Windows lack ------------------------------------
+// A function of a system library the program has loaded, looked up by name: null where
+// this Windows lacks it. Such calls are never imported, or the program would not start
+// on that Windows at all.
+template <typename F>
+F SystemProc(const char* module, const char* name) {
+    HMODULE handle = GetModuleHandleA(module);
+    return handle ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
+}
+
 // ---- file system (real Win32 calls) ----------------------------------------
 bool FileExists(const String& fileName);
 bool DirectoryExists(const String& dir);
@@ -71,6 +81,16 @@ bool RemoveDir(const String& dir);
 bool ForceDirectories(const String& dir);
 String GetCurrentDir();
 bool SetCurrentDir(const String& dir);
+// The attributes, times and size of a file or directory, false when they cannot be
+// read: GetFileAttributesExA where the system has it, else the directory entry of that
+// one name (Windows 95 and NT 3.51 lack the call).
+bool GetFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data);
+bool FindFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data);  // the entry alone
+// Free bytes on a drive (1 = A:, 2 = B:, ...), -1 when it cannot be asked:
+// GetDiskFreeSpaceExA where the system has it (not Windows 95 before OSR2 nor NT 3.51),
+// else the free clusters times their size, counted in 64 bits.
+int64_t DiskFree(int drive);
+int64_t DiskFreeFromClusters(int drive);  // the cluster count alone
 int64_t FileSizeByName(const String& fileName);   // -1 when the file cannot be opened
 int FileAge(const String& fileName);              // DOS date of the last write, -1 when none
 int FileGetDate(HANDLE handle);                   // the same of an open file, -1 when unknown
