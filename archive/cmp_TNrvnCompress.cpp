@@ -80,12 +80,6 @@ void WriteArchiveStart(TStream& stream, int32_t count, bool spanned) {
 // Only the first ";"-separated item of a list line names a member.
 String FirstItem(const String& line) { return GetItem(line, 1, ';'); }
 
-// The file-name part of a stored path, whichever separator the path used.
-String NamePart(const String& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == String::npos ? path : path.substr(cut + 1);
-}
-
 // A name that stands for a file of its own in a directory.
 bool IsFileName(const String& name) { return !Trim(name).empty() && name != "." && name != ".."; }
 
@@ -135,6 +129,8 @@ uint8_t PercentOf(int64_t part, int64_t whole, int limit) {
 }
 
 int32_t AddClamped(int32_t total, int64_t amount) { return Clamp32(static_cast<int64_t>(total) + amount); }
+
+String MemberNamePart(const String& path) { return path.substr(LastDelimiter("\\/:", path)); }
 
 String VolumeFileName(const String& fileName, int volume) { return ChangeFileExt(fileName, "." + IntToStr(volume)); }
 
@@ -517,7 +513,7 @@ void TNrvnCompress::Extract() {
 }
 
 String TNrvnCompress::TargetName() const {
-    String name = NamePart(DestFileName);
+    String name = MemberNamePart(DestFileName);
     if (!IsFileName(name))
         throw ENrvnCompress(Format("The name <%s> cannot be the name of an extracted file", {DestFileName}));
     return AddBackslash(ExtractDirectory) + name;
@@ -531,7 +527,7 @@ void TNrvnCompress::ExtractMember(const String& line) {
     CurrentHeader = FHeaders->GetFileHeaders(index);
     CurrentHeader->GetFileStats(Stats);
     if (Trim(DestFileName).empty()) {
-        DestFileName = NamePart(CurrentHeader->FilePath);
+        DestFileName = MemberNamePart(CurrentHeader->FilePath);
         if (!IsFileName(DestFileName))
             throw ENrvnCompress(Format("The stored path <%s> names no file that can be extracted",
                                        {CurrentHeader->FilePath}));

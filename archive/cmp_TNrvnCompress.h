@@ -72,6 +72,9 @@ int32_t AddClamped(int32_t total, int64_t amount);
 // The name of volume N of a disk set: the name of any of its volumes with the
 // extension replaced by "." and N (files.1, files.2 ...).
 String VolumeFileName(const String& fileName, int volume);
+// The file-name part of a member's stored path, whichever separator ("\\", "/" or
+// ":") the build machine used.
+String MemberNamePart(const String& path);
 
 // One member in memory: its stored record and whether it came from an archive.
 class TFileHeader : public TObject, public TFileHeaderRecord {

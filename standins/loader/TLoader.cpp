@@ -8,12 +8,6 @@ namespace {
 
 constexpr const char SetupArchiveName[] = "setup.1";
 
-// The name part of a member's stored path, whichever separator the build machine used.
-String MemberFileName(const String& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == String::npos ? path : path.substr(cut + 1);
-}
-
 // An argument as the class library's command-line reading takes it back: double
 // quotes group it, blanks included, and are dropped.
 String Quoted(const String& arg) { return "\"" + arg + "\""; }
@@ -119,7 +113,7 @@ String TLoader::Unpack(TNrvnCompress& compressor, const std::vector<String>& mem
     try {
         for (const String& member : members) {
             compressor.FilesToProcess()->SetLines({member});
-            compressor.DestFileName = MemberFileName(member);
+            compressor.DestFileName = MemberNamePart(member);
             compressor.Extract();
             if (compressor.Abort) throw Exception("Operation aborted by user");
         }
@@ -129,7 +123,7 @@ String TLoader::Unpack(TNrvnCompress& compressor, const std::vector<String>& mem
     }
     guard.Release();
     // The installer is the archive's first member.
-    return IncludeTrailingBackslash(dir) + MemberFileName(members.front());
+    return IncludeTrailingBackslash(dir) + MemberNamePart(members.front());
 }
 
 String TLoader::CommandLine(const String& installer) const {
