@@ -14,7 +14,25 @@ using String = std::string;
 // Date and time: days since 30 December 1899, the time as the fraction of a day.
 using TDateTime = double;
 
+// ---- characters of the ANSI code page ----------------------------------------
+// A double-byte code page (Japanese, Chinese, Korean) writes a character as a lead
+// byte and a trail byte, and a trail byte can look like a backslash, "|" or an ASCII
+// letter.
+// Every routine that looks for a separator or a letter in a text walks it character
+// by character through these, so that it never takes a trail byte for one.
+enum TMbcsByteType { mbSingleByte, mbLeadByte, mbTrailByte };
+// True when the byte begins a double-byte character of the ANSI code page.
+bool IsLeadByte(char c);
+// The byte after the character that begins at byte Index (0-based; Index < size).
+// A lead byte at the very end stands alone.
+size_t NextCharIndex(const String& s, size_t index);
+// What byte Index (1-based) of the text is.
+TMbcsByteType ByteType(const String& s, int index);
+// The text cut to at most MaxBytes bytes, never between a lead and a trail byte.
+String CutToCharBoundary(const String& s, size_t maxBytes);
+
 // ---- case and comparison ---------------------------------------------------
+// The plain forms fold the ASCII letters only, and only where a character begins.
 String UpperCase(const String& s);
 String LowerCase(const String& s);
 int CompareText(const String& a, const String& b);
@@ -33,7 +51,8 @@ String TrimRight(const String& s);
 String StringReplaceAll(const String& s, const String& from, const String& to);
 int Pos(const String& sub, const String& s);   // 1-based, 0 when absent
 String Copy(const String& s, int index, int count);  // 1-based like the class library
-int LastDelimiter(const String& delimiters, const String& s);  // 1-based, 0 when none
+// The last single-byte character of S that is one of Delimiters: 1-based, 0 when none.
+int LastDelimiter(const String& delimiters, const String& s);
 bool IsValidIdent(const String& ident);
 
 // ---- numbers ----------------------------------------------------------------
@@ -58,7 +77,7 @@ String ExtractFileDrive(const String& fileName);
 String ChangeFileExt(const String& fileName, const String& extension);
 String IncludeTrailingBackslash(const String& s);
 String ExcludeTrailingBackslash(const String& s);
-bool IsPathDelimiter(const String& s, int index);  // 1-based
+bool IsPathDelimiter(const String& s, int index);  // 1-based; a trail byte is none
 String ExpandFileName(const String& fileName);
 
 // ---- calls that the oldest Windows lack ------------------------------------

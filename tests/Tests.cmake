@@ -129,6 +129,14 @@ foreach(variant IN ITEMS "german;de_DE.UTF-8;nlGerman" "dutch;nl_NL.UTF-8;none")
   set_tests_properties(translation_user_${name} PROPERTIES TIMEOUT ${TEST_TIMEOUT}
     ENVIRONMENT "LC_ALL=${locale};EXPECTED_USER_LANGUAGE=${expected};TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/translation")
 endforeach()
+# The double-byte code page: the Japanese cases of the test programs, run once more as
+# a Japanese Windows user (code page 932), whose characters can end in a byte that reads
+# as a backslash. Elsewhere these cases skip; here a missing code page fails them.
+foreach(folder IN ITEMS classlib routines archive engine translation)
+  add_test(NAME ${folder}_japanese COMMAND test_${folder} --gtest_color=no --gtest_filter=Japanese*)
+  set_tests_properties(${folder}_japanese PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT
+    "LC_ALL=ja_JP.UTF-8;EXPECTED_ANSI_CODE_PAGE=932;TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${folder};TEST_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endforeach()
 # Program folders, shortcuts, the uninstall entry and the object repositories, with a
 # Program Manager DDE server of the tests' own.
 add_subdirectory(shell/fixtures)
