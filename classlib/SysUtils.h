@@ -102,7 +102,7 @@ String GetCurrentDir();
 bool SetCurrentDir(const String& dir);
 // The attributes, times and size of a file or directory, false when they cannot be
 // read: GetFileAttributesExA where the system has it, else the directory entry of that
-// one name (Windows 95 and NT 3.51 lack the call).
+// one name (Windows 95 and NT 3.51 lack the call; a drive's root has no entry there).
 bool GetFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data);
 bool FindFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data);  // the entry alone
 // Free bytes on a drive (1 = A:, 2 = B:, ...), -1 when it cannot be asked:
