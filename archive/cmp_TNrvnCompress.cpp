@@ -45,16 +45,13 @@ private:
     F FAction;
 };
 
-// A short string: the length byte, the text, zeros up to its full width.
-void PutShortString(uint8_t* p, const String& text, int maxLength) {
-    size_t n = std::min<size_t>(text.size(), static_cast<size_t>(maxLength));
-    p[0] = static_cast<uint8_t>(n);
-    std::memcpy(p + 1, text.data(), n);
-}
-
-String GetShortString(const uint8_t* p, int maxLength) {
-    if (p[0] > maxLength) Corrupt();
-    return String(reinterpret_cast<const char*>(p + 1), p[0]);
+// A text into its stored field, cut to the field's width.
+template <size_t N>
+uint8_t PutStoredText(char (&field)[N], const String& text) {
+    size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = 0;
+    return static_cast<uint8_t>(n);
 }
 
 // Reads until Count bytes arrived or the stream ends.
@@ -79,12 +76,6 @@ void WriteArchiveStart(TStream& stream, int32_t count, bool spanned) {
 
 // Only the first ";"-separated item of a list line names a member.
 String FirstItem(const String& line) { return GetItem(line, 1, ';'); }
-
-// The file-name part of a stored path, whichever separator the path used.
-String NamePart(const String& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == String::npos ? path : path.substr(cut + 1);
-}
 
 // A name that stands for a file of its own in a directory.
 bool IsFileName(const String& name) { return !Trim(name).empty() && name != "." && name != ".."; }
@@ -136,39 +127,50 @@ uint8_t PercentOf(int64_t part, int64_t whole, int limit) {
 
 int32_t AddClamped(int32_t total, int64_t amount) { return Clamp32(static_cast<int64_t>(total) + amount); }
 
+String MemberNamePart(const String& path) { return StoredNamePart(path.c_str()); }
+
 String VolumeFileName(const String& fileName, int volume) { return ChangeFileExt(fileName, "." + IntToStr(volume)); }
 
 // ---- TFileHeaderRecord -------------------------------------------------------------
 
-void TFileHeaderRecord::Encode(uint8_t (&bytes)[FileHeaderSize]) const {
-    std::memset(bytes, 0, sizeof bytes);
-    PutInt32(bytes + 0, MemberNumber);
-    PutDouble(bytes + 4, FileDate);
-    bytes[12] = LastVolume;
-    PutInt32(bytes + 16, LastDataByte);
-    PutShortString(bytes + 20, FilePath, MaxStoredPathLength);
-    PutInt32(bytes + 124, NextHeader);
-    PutInt32(bytes + 128, UncompressedSize);
-    PutInt32(bytes + 132, FirstDataByte);
-    PutInt32(bytes + 136, CompressedSize);
-    bytes[140] = FirstVolume;
-    PutShortString(bytes + 141, FileVersion, MaxStoredVersionLength);
+TStoredHeader TFileHeaderRecord::Stored() const {
+    TStoredHeader h;
+    h.MemberNumber = MemberNumber;
+    h.FileDate = FileDate;
+    h.LastVolume = LastVolume;
+    h.LastDataByte = LastDataByte;
+    h.FilePathLength = PutStoredText(h.FilePath, FilePath);
+    h.NextHeader = NextHeader;
+    h.UncompressedSize = UncompressedSize;
+    h.FirstDataByte = FirstDataByte;
+    h.CompressedSize = CompressedSize;
+    h.FirstVolume = FirstVolume;
+    h.FileVersionLength = PutStoredText(h.FileVersion, FileVersion);
+    return h;
 }
 
-TFileHeaderRecord TFileHeaderRecord::Decode(const uint8_t (&bytes)[FileHeaderSize]) {
+TFileHeaderRecord TFileHeaderRecord::FromStored(const TStoredHeader& h) {
     TFileHeaderRecord r;
-    r.MemberNumber = GetInt32(bytes + 0);
-    r.FileDate = GetDouble(bytes + 4);
-    r.LastVolume = bytes[12];
-    r.LastDataByte = GetInt32(bytes + 16);
-    r.FilePath = GetShortString(bytes + 20, MaxStoredPathLength);
-    r.NextHeader = GetInt32(bytes + 124);
-    r.UncompressedSize = GetInt32(bytes + 128);
-    r.FirstDataByte = GetInt32(bytes + 132);
-    r.CompressedSize = GetInt32(bytes + 136);
-    r.FirstVolume = bytes[140];
-    r.FileVersion = GetShortString(bytes + 141, MaxStoredVersionLength);
+    r.MemberNumber = h.MemberNumber;
+    r.FileDate = h.FileDate;
+    r.LastVolume = h.LastVolume;
+    r.LastDataByte = h.LastDataByte;
+    r.FilePath.assign(h.FilePath, h.FilePathLength);
+    r.NextHeader = h.NextHeader;
+    r.UncompressedSize = h.UncompressedSize;
+    r.FirstDataByte = h.FirstDataByte;
+    r.CompressedSize = h.CompressedSize;
+    r.FirstVolume = h.FirstVolume;
+    r.FileVersion.assign(h.FileVersion, h.FileVersionLength);
     return r;
+}
+
+void TFileHeaderRecord::Encode(uint8_t (&bytes)[FileHeaderSize]) const { EncodeStoredHeader(Stored(), bytes); }
+
+TFileHeaderRecord TFileHeaderRecord::Decode(const uint8_t (&bytes)[FileHeaderSize]) {
+    TStoredHeader h;
+    if (!DecodeStoredHeader(bytes, h)) Corrupt();
+    return FromStored(h);
 }
 
 // ---- TFileHeader -----------------------------------------------------------------
@@ -216,7 +218,9 @@ void TFileHeader::GetFileStats(TlzhFileStats& stats) const {
     stats.Header = Record();
 }
 
-bool TFileHeader::IsValid() const { return !Trim(FilePath).empty(); }
+bool TFileHeader::IsValid() const {
+    return IsValidStoredPath(FilePath.data(), static_cast<int>(FilePath.size()));
+}
 
 // ---- TFileHeaders ----------------------------------------------------------------
 
@@ -300,45 +304,28 @@ void TFileHeaders::GetTotalStats(TlzhFileStats& stats) const {
 
 namespace {
 
-// A header found at Position of an archive [Offset, Limit) must lie inside it, point
-// onwards to the next header, and keep its data inside the archive.
-void CheckHeader(const TFileHeader& h, int64_t position, int64_t offset, int64_t limit, bool spanned) {
-    int64_t next = offset + h.NextHeader;
-    if (next < position + FileHeaderSize || next > limit) Corrupt();
-    if (h.UncompressedSize < 0 || h.CompressedSize < 0) Corrupt();
-    if (spanned) {
-        if (h.FirstVolume < 1 || h.LastVolume < h.FirstVolume || h.FirstDataByte < 0 || h.LastDataByte < 0)
-            Corrupt();
-        if (h.FirstVolume == h.LastVolume && h.LastDataByte < h.FirstDataByte - 1) Corrupt();
-        return;
-    }
-    if (h.FirstVolume != 0 || h.LastVolume != 0) Corrupt();
-    int64_t first = offset + h.FirstDataByte, last = offset + h.LastDataByte;
-    if (first < position + FileHeaderSize || last < first - 1 || last >= limit) Corrupt();
+bool ReadFromStream(void* source, int64_t position, void* buffer, int32_t count) {
+    auto& stream = *static_cast<TStream*>(source);
+    return stream.Seek(position, soFromBeginning) == position && ReadUpTo(stream, buffer, count) == count;
 }
 
 }  // namespace
 
 void TFileHeaders::LoadFromStream(TStream& stream, int64_t offset, int64_t limit) {
     Clear();
-    if (limit < 0) limit = stream.Size();
-    const char* countError = "Could not read the file header count for the compressed file";
-    if (offset < 0 || offset + ArchiveStartSize > limit) throw ENrvnCompress(countError);
-    stream.Seek(offset, soFromBeginning);
-    uint8_t start[ArchiveStartSize];
-    if (ReadUpTo(stream, start, ArchiveStartSize) != ArchiveStartSize) throw ENrvnCompress(countError);
-    int32_t count = GetInt32(start);
-    if (start[4] > 1) Corrupt();
-    Spanned = start[4] == 1;
-    // Every member takes a header at least, so a larger count cannot be right.
-    if (count > (limit - offset - ArchiveStartSize) / FileHeaderSize) Corrupt();
-    int64_t position = offset + ArchiveStartSize;
-    for (int32_t i = 0; i < count; ++i) {
-        if (position + FileHeaderSize > limit || stream.Seek(position, soFromBeginning) != position) Corrupt();
+    TStoredTable table(&ReadFromStream, &stream, offset, limit < 0 ? stream.Size() : limit);
+    switch (table.Start()) {
+    case trGood: break;
+    case trNoCount: throw ENrvnCompress("Could not read the file header count for the compressed file");
+    case trCorrupt: Corrupt();
+    }
+    Spanned = table.Spanned();
+    for (int32_t i = 0; i < table.Count(); ++i) {
+        TStoredHeader stored;
+        if (table.Next(stored) != trGood) Corrupt();
         TOwned<TFileHeader> header(new TFileHeader());
-        header->LoadFromStream(stream);
-        CheckHeader(*header, position, offset, limit, Spanned);
-        position = offset + header->NextHeader;
+        static_cast<TFileHeaderRecord&>(*header) = TFileHeaderRecord::FromStored(stored);
+        header->InArchive = true;
         Add(std::move(header));
     }
 }
@@ -517,7 +504,7 @@ void TNrvnCompress::Extract() {
 }
 
 String TNrvnCompress::TargetName() const {
-    String name = NamePart(DestFileName);
+    String name = MemberNamePart(DestFileName);
     if (!IsFileName(name))
         throw ENrvnCompress(Format("The name <%s> cannot be the name of an extracted file", {DestFileName}));
     return AddBackslash(ExtractDirectory) + name;
@@ -531,7 +518,7 @@ void TNrvnCompress::ExtractMember(const String& line) {
     CurrentHeader = FHeaders->GetFileHeaders(index);
     CurrentHeader->GetFileStats(Stats);
     if (Trim(DestFileName).empty()) {
-        DestFileName = NamePart(CurrentHeader->FilePath);
+        DestFileName = MemberNamePart(CurrentHeader->FilePath);
         if (!IsFileName(DestFileName))
             throw ENrvnCompress(Format("The stored path <%s> names no file that can be extracted",
                                        {CurrentHeader->FilePath}));
@@ -814,7 +801,7 @@ namespace {
 // The size and last write time of a file, false when they cannot be read.
 bool FileStamp(const String& fileName, int64_t& size, uint64_t& time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributeData(fileName, data)) return false;
     size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     return true;

@@ -1,17 +1,14 @@
 // The archive component: the file headers of an archive and their table, the
 // progress record handed to every event, and TNrvnCompress, which writes archives,
-// extracts their members and copies plain files with the same overwrite rule.
-//
-// Stored layout (all integers little-endian, positions counted from the archive's
-// first byte): a member count (int32) and the spanned flag (byte), then in a single
-// file each member as its 164-byte header followed by its zlib stream; in a disk set
-// all headers back to back, the data after them running on across the volumes.
+// extracts their members and copies plain files with the same overwrite rule. The
+// stored layout is routines_ArchiveLayout's.
 #pragma once
 
 #include "TComponent.h"
 #include "TEvent.h"
 #include "TPropertyTable.h"
 #include "TStrings.h"
+#include "routines_ArchiveLayout.h"
 #include "routines_Compression.h"
 #include "routines_Exceptions.h"
 #include "routines_Types.h"
@@ -21,11 +18,6 @@
 #include <vector>
 
 class TNrvnCompress;
-
-constexpr int32_t FileHeaderSize = 164;
-constexpr int32_t ArchiveStartSize = 5;       // member count and spanned flag
-constexpr int MaxStoredPathLength = 100;
-constexpr int MaxStoredVersionLength = 20;
 
 // One member's header as it is kept in memory; Encode and Decode give and take its
 // 164 stored bytes field by field.
@@ -45,6 +37,8 @@ struct TFileHeaderRecord {
     void Encode(uint8_t (&bytes)[FileHeaderSize]) const;
     // Raises the corrupt-headers error when a length byte is out of range.
     static TFileHeaderRecord Decode(const uint8_t (&bytes)[FileHeaderSize]);
+    TStoredHeader Stored() const;
+    static TFileHeaderRecord FromStored(const TStoredHeader& stored);
 };
 
 // The statistics handed to every event of the archive component.
@@ -72,6 +66,9 @@ int32_t AddClamped(int32_t total, int64_t amount);
 // The name of volume N of a disk set: the name of any of its volumes with the
 // extension replaced by "." and N (files.1, files.2 ...).
 String VolumeFileName(const String& fileName, int volume);
+// The file-name part of a member's stored path, whichever separator ("\\", "/" or
+// ":") the build machine used.
+String MemberNamePart(const String& path);
 
 // One member in memory: its stored record and whether it came from an archive.
 class TFileHeader : public TObject, public TFileHeaderRecord {

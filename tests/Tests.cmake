@@ -1,4 +1,17 @@
 add_unit_test(classlib LIBS classlib)
+# A drive G: of 8 GB (a tmpfs, which takes no memory while it is empty): free space
+# beyond what 32 bits count, for the count from the drive's clusters.
+set(CLASSLIB_BIG_DISK ${CMAKE_BINARY_DIR}/tests/classlib/bigdisk)
+add_test(NAME classlib_bigdisk_map COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/standins/drive.sh map g ${CLASSLIB_BIG_DISK})
+add_test(NAME classlib_bigdisk_mount COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/archive/smalldisk.sh mount ${CLASSLIB_BIG_DISK} 8g)
+add_test(NAME classlib_bigdisk_umount COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/archive/smalldisk.sh umount ${CLASSLIB_BIG_DISK})
+add_test(NAME classlib_bigdisk_unmap COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/standins/drive.sh unmap g ${CLASSLIB_BIG_DISK})
+set_tests_properties(classlib_bigdisk_map PROPERTIES FIXTURES_SETUP classlib_bigdrive)
+set_tests_properties(classlib_bigdisk_unmap PROPERTIES FIXTURES_CLEANUP classlib_bigdrive)
+set_tests_properties(classlib_bigdisk_mount PROPERTIES FIXTURES_SETUP classlib_bigdisk FIXTURES_REQUIRED classlib_bigdrive)
+set_tests_properties(classlib_bigdisk_umount PROPERTIES FIXTURES_CLEANUP classlib_bigdisk FIXTURES_REQUIRED classlib_bigdrive)
+set_tests_properties(classlib PROPERTIES FIXTURES_REQUIRED "classlib_bigdrive;classlib_bigdisk")
+set_property(TEST classlib APPEND PROPERTY ENVIRONMENT "CLASSLIB_BIG_DISK_DRIVE=G")
 add_unit_test(routines LIBS routines)
 add_subdirectory(archive/fixtures)
 add_subdirectory(archive/bench)
@@ -17,6 +30,10 @@ target_form_resources(test_classlib TRESOURCEFORM classlib/ResourceForm.dfm TCON
 add_unit_test(e2e LIBS classlib)
 add_dependencies(test_e2e installer automate)
 set_property(TEST e2e APPEND PROPERTY ENVIRONMENT "INSTALLER_EXE=$<TARGET_FILE:installer>" "AUTOMATE_EXE=$<TARGET_FILE:automate>")
+# The programs of the user's machine, whose import tables the tests read.
+add_dependencies(test_e2e setup_loader uninstall_program)
+set_property(TEST e2e APPEND PROPERTY ENVIRONMENT
+  "LOADER_EXE=$<TARGET_FILE:setup_loader>" "UNINSTALL_EXE=$<TARGET_FILE:uninstall_program>")
 add_test(NAME make_installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/make-installer-test.sh)
 set_tests_properties(make_installer PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR}")
 add_subdirectory(engine/fixtures)
@@ -111,6 +128,14 @@ foreach(variant IN ITEMS "german;de_DE.UTF-8;nlGerman" "dutch;nl_NL.UTF-8;none")
   add_test(NAME translation_user_${name} COMMAND test_translation --gtest_color=no --gtest_filter=UserLanguage.*)
   set_tests_properties(translation_user_${name} PROPERTIES TIMEOUT ${TEST_TIMEOUT}
     ENVIRONMENT "LC_ALL=${locale};EXPECTED_USER_LANGUAGE=${expected};TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/translation")
+endforeach()
+# The double-byte code page: the Japanese cases of the test programs, run once more as
+# a Japanese Windows user (code page 932), whose characters can end in a byte that reads
+# as a backslash. Elsewhere these cases skip; here a missing code page fails them.
+foreach(folder IN ITEMS classlib routines archive engine translation)
+  add_test(NAME ${folder}_japanese COMMAND test_${folder} --gtest_color=no --gtest_filter=Japanese*)
+  set_tests_properties(${folder}_japanese PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT
+    "LC_ALL=ja_JP.UTF-8;EXPECTED_ANSI_CODE_PAGE=932;TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${folder};TEST_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 # Program folders, shortcuts, the uninstall entry and the object repositories, with a
 # Program Manager DDE server of the tests' own.

@@ -134,7 +134,8 @@ bool LanguageLibraryInstalled(const char* language) {
     if (!EngineDirectory(path, 1024)) return false;
     int length = lstrlenA(path);
     if (length + lstrlenA(language) + 10 >= static_cast<int>(sizeof path)) return false;
-    if (path[length - 1] != '\\') lstrcatA(path, "\\");
+    // The last character, not the last byte: a double-byte character may end in 0x5C.
+    if (*CharPrevA(path, path + length) != '\\') lstrcatA(path, "\\");
     lstrcatA(path, "IDR2");
     lstrcatA(path, language);
     lstrcatA(path, ".DLL");

@@ -37,7 +37,7 @@ bool RemoveListedFiles(const String& listKey) {
 }
 
 int Uninstall(const String& product) {
-    if (Trim(product).empty() || product.find('\\') != String::npos) return 1;
+    if (Trim(product).empty() || LastDelimiter("\\", product) != 0) return 1;
     String key = UninstallRoot + product;
     if (!KeyExists(key)) return 1;
     bool allGone = true;
