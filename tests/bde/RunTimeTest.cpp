@@ -114,12 +114,17 @@ private:
     String FOld;
 };
 
-// WIN.INI is one file of the whole prefix, rewritten by every writer: the cases that
-// write it run only in a copy of the prefix of their own (the bde_installer test).
-class BDEWinIni : public BDERun {
+// Cases that run only in a copy of the prefix of their own, which the test that
+// starts them makes (private-prefix.sh); elsewhere they are skipped.
+class BDEPrivatePrefixRun : public BDERun {
 protected:
+    // Why the case does not run here; empty when it does.
+    virtual String SkipReason() const {
+        return std::getenv("NORVANE_E2E_PRIVATE_PREFIX") ? String() : String("runs in a prefix of its own");
+    }
     void SetUp() override {
-        if (!std::getenv("NORVANE_E2E_PRIVATE_PREFIX")) GTEST_SKIP() << "runs in a prefix of its own";
+        String reason = SkipReason();
+        if (!reason.empty()) GTEST_SKIP() << reason;
         BDERun::SetUp();
         FSetUp = true;
     }
@@ -132,6 +137,10 @@ protected:
 private:
     bool FSetUp = false;
 };
+
+// WIN.INI is one file of the whole prefix, rewritten by every writer: the cases that
+// write it run only in a copy of the prefix of their own (the bde_installer test).
+class BDEWinIni : public BDEPrivatePrefixRun {};
 
 }  // namespace
 
@@ -541,21 +550,12 @@ bool OnNT35() { return GetWindowsVersionKind() == wkWindowsNT35; }
 
 // The engine installed on Windows NT 3.5 (the bde_nt351 test): the installation
 // library's language set-up and 16-bit fix-up are called as that version calls them.
-class BDENT351 : public BDERun {
+class BDENT351 : public BDEPrivatePrefixRun {
 protected:
-    void SetUp() override {
-        if (!std::getenv("NORVANE_E2E_PRIVATE_PREFIX") || !OnNT35())
-            GTEST_SKIP() << "runs in a prefix copy set to Windows NT 3.51";
-        BDERun::SetUp();
-        FSetUp = true;
+    String SkipReason() const override {
+        String reason = BDEPrivatePrefixRun::SkipReason();
+        return reason.empty() && !OnNT35() ? String("runs in a prefix copy set to Windows NT 3.51") : reason;
     }
-    void TearDown() override {
-        if (FSetUp) BDERun::TearDown();
-        FSetUp = false;
-    }
-
-private:
-    bool FSetUp = false;
 };
 
 }  // namespace
