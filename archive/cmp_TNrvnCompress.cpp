@@ -77,12 +77,6 @@ void WriteArchiveStart(TStream& stream, int32_t count, bool spanned) {
 // Only the first ";"-separated item of a list line names a member.
 String FirstItem(const String& line) { return GetItem(line, 1, ';'); }
 
-// The file-name part of a stored path, whichever separator the path used.
-String NamePart(const String& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == String::npos ? path : path.substr(cut + 1);
-}
-
 
 int32_t Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -131,6 +125,8 @@ uint8_t PercentOf(int64_t part, int64_t whole, int limit) {
 
 int32_t AddClamped(int32_t total, int64_t amount) { return Clamp32(static_cast<int64_t>(total) + amount); }
 
+String MemberNamePart(const String& path) { return StoredNamePart(path.c_str()); }
+
 String VolumeFileName(const String& fileName, int volume) { return ChangeFileExt(fileName, "." + IntToStr(volume)); }
 
 namespace {
@@ -160,7 +156,7 @@ TDateTime StoredFileDate(HANDLE file) {
 }
 
 void CheckExtractName(const String& name) {
-    if (!IsFileName(NamePart(name)))
+    if (!IsFileName(MemberNamePart(name)))
         throw ENrvnCompress(Format("The name <%s> cannot be the name of an extracted file", {name}));
 }
 
@@ -542,7 +538,7 @@ void TNrvnCompress::Extract() {
 
 String TNrvnCompress::TargetName() const {
     CheckExtractName(DestFileName);
-    return AddBackslash(ExtractDirectory) + NamePart(DestFileName);
+    return AddBackslash(ExtractDirectory) + MemberNamePart(DestFileName);
 }
 
 void TNrvnCompress::ExtractMember(const String& line) {
@@ -553,7 +549,7 @@ void TNrvnCompress::ExtractMember(const String& line) {
     CurrentHeader = FHeaders->GetFileHeaders(index);
     CurrentHeader->GetFileStats(Stats);
     if (Trim(DestFileName).empty()) {
-        DestFileName = NamePart(CurrentHeader->FilePath);
+        DestFileName = MemberNamePart(CurrentHeader->FilePath);
         if (!IsFileName(DestFileName))
             throw ENrvnCompress(Format("The stored path <%s> names no file that can be extracted",
                                        {CurrentHeader->FilePath}));
@@ -836,7 +832,7 @@ namespace {
 // The size and last write time of a file, false when they cannot be read.
 bool FileStamp(const String& fileName, int64_t& size, uint64_t& time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributeData(fileName, data)) return false;
     size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     return true;

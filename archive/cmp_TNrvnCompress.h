@@ -66,6 +66,9 @@ int32_t AddClamped(int32_t total, int64_t amount);
 // The name of volume N of a disk set: the name of any of its volumes with the
 // extension replaced by "." and N (files.1, files.2 ...).
 String VolumeFileName(const String& fileName, int volume);
+// The file-name part of a member's stored path, whichever separator ("\\", "/" or
+// ":") the build machine used.
+String MemberNamePart(const String& path);
 // The date that an archive stores for an open file: its packed date-time as a
 // date-time value; 0 when the file's date has no packed form (before 1980 or after
 // 2107) or cannot be read.

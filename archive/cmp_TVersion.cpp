@@ -185,7 +185,7 @@ namespace {
 // installation of many data files would spend most of its time there.
 // A bare name is left to the library, which looks for it along the search path.
 bool MayHoldVersionInfo(const String& fileName) {
-    if (fileName.find_first_of("\\/:") == String::npos) return true;
+    if (LastDelimiter("\\/:", fileName) == 0) return true;
     HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

@@ -1,8 +1,8 @@
 #include "EngineTestSupport.h"
+#include "TTestThread.h"
 #include "routines_ComponentErrors.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -454,7 +454,7 @@ protected:
     void AnswerMessageBox(int button) {
         Button = button;
         DWORD thread = GetCurrentThreadId();
-        Answerer = std::thread([this, thread] {
+        Answerer.Start([this, thread] {
             for (int i = 0; i < 200 && !Answered; ++i) {
                 EnumThreadWindows(thread, &NewDiskRequests::AnswerWindow, reinterpret_cast<LPARAM>(this));
                 Sleep(50);
@@ -474,13 +474,13 @@ protected:
         return FALSE;
     }
     void WaitForAnswer() {
-        if (Answerer.joinable()) Answerer.join();
+        Answerer.Join();
     }
     void TearDown() override {
         WaitForAnswer();
         TInstallRunTest::TearDown();
     }
-    std::thread Answerer;
+    TTestThread Answerer;
     int Button = IDOK;
     volatile bool Answered = false;
     String BoxText;
