@@ -129,10 +129,31 @@ TE2EInstallation::~TE2EInstallation() {
     }
 }
 
+namespace {
+
+// Only this installation's own registrations go: other test programs note theirs
+// under the same key meanwhile.
+void ForgetOwnRegistrations(const String& key) {
+    HKEY k;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.substr(1).c_str(), 0, KEY_READ | KEY_SET_VALUE, &k) != ERROR_SUCCESS)
+        return;
+    std::vector<String> own;
+    char name[1024];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = sizeof name;
+        if (RegEnumValueA(k, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (UpperCase(String(name, size)).rfind("C:\\NORVANEE2E\\", 0) == 0) own.emplace_back(name, size);
+    }
+    for (const String& value : own) RegDeleteValueA(k, value.c_str());
+    RegCloseKey(k);
+}
+
+}  // namespace
+
 void TE2EInstallation::RemoveLeftovers() const {
     RemoveTree("C:\\NorvaneE2E");
     DeleteKeyTree(rkLocalMachine, ProductKey);
-    DeleteKeyTree(rkCurrentUser, SelfRegisteredKey);
+    ForgetOwnRegistrations(SelfRegisteredKey);
 }
 
 void TE2EInstallation::DamageLastMember() {
