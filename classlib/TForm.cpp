@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TPropertyTable.h"
 #include "TReader.h"
+#include "TScreen.h"
 #include "TTaskWindowList.h"
 
 #include <algorithm>
@@ -74,6 +75,22 @@ private:
 bool TakesFocus(TWinControl* c) {
     return c->TabStop() && c->HandleAllocated() && IsWindowVisible(c->Handle()) && IsWindowEnabled(c->Handle());
 }
+
+// Shows the windows' own cursors while it lives, and the screen's cursor again after.
+class TScreenCursorPause {
+public:
+    TScreenCursorPause() : FSaved(Screen.Cursor()) {
+        if (FSaved != crDefault) Screen.SetCursor(crDefault);
+    }
+    ~TScreenCursorPause() {
+        if (FSaved != crDefault) Screen.SetCursor(FSaved);
+    }
+    TScreenCursorPause(const TScreenCursorPause&) = delete;
+    TScreenCursorPause& operator=(const TScreenCursorPause&) = delete;
+
+private:
+    TCursor FSaved;
+};
 
 class THideOnExit {
 public:
@@ -440,6 +457,8 @@ TModalResult TForm::ShowModal() {
         TModalFlag modal(FModal);
         TTaskWindowList disabled;
         THideOnExit hide(*this);
+        // The form waits for the user, not the user for the program.
+        TScreenCursorPause pause;
         FModalFailure = nullptr;
         TInnermostModal innermost(*this);
         // A result set while the form is being shown (by its OnShow) stands.

@@ -5,6 +5,7 @@
 #include "TCanvas.h"
 #include "TForm.h"
 #include "TPropertyTable.h"
+#include "TScreen.h"
 
 #include <algorithm>
 #include <climits>
@@ -540,6 +541,12 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_SETFOCUS:
         // The form gives the focus back to this control when its window gets it again.
         if (TForm* form = GetParentForm(this); form && form != this) form->SetActiveControl(this);
+        break;
+    case WM_SETCURSOR:
+        if (Screen.SetCursorFor(LOWORD(message.LParam))) {
+            message.Result = TRUE;
+            return;
+        }
         break;
     default:
         if (IsCtlColorMessage(message.Msg) && ReflectToChild(message, reinterpret_cast<HWND>(message.LParam)))

@@ -2,6 +2,8 @@
 // of its windows.
 #include "WizardTestSupport.h"
 
+#include "ExitCode.h"
+#include "InstallerTestSupport.h"
 #include "cmp_TInstallFile.h"
 
 #include <gtest/gtest.h>
@@ -379,4 +381,42 @@ TEST_F(DialogManagerTest, ACopyFormsCancelAsksTheInstallation) {
     GlobalCompressor->Abort = false;
     GlobalFTPCancel = false;
     form->Free();
+}
+
+namespace {
+
+// Install runs with the wizard's dialog managers.
+class ManagedRun : public TInstallerTest {
+protected:
+    void SetUp() override {
+        TInstallerTest::SetUp();
+        dlgcmp_TBaseContainer_Initialize();
+    }
+    void TearDown() override {
+        TInstallerTest::TearDown();
+        dlgcmp_TBaseContainer_Finalize();
+    }
+};
+
+}  // namespace
+
+// The configured form's restart manager has no pages: a restart that a file in use
+// needs comes without any page.
+TEST_F(ManagedRun, ARestartManagerWithoutPagesRestartsWithoutAPage) {
+    TTestInstall* install = MakeTestInstall();
+    auto* manager = Make<TDialogManager>("DialogManager6", install);
+    manager->ManagerType = dmReboot;
+    TRecordingDialog* probe = Dialog("D", install);
+    probe->OnCallHook = [&](TInstallContainer*, int code, TObject*) {
+        if (code != ccAfterProcess) return;
+        install->AddUnfinished("F_Waiting", ukComponent);
+        GlobalRebootNeeded = true;
+    };
+    install->RunAsApplication();
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "D:-987"), 1) << "the restart call";
+    EXPECT_EQ(Log.back(), "reboot");
+    EXPECT_EQ(ExitCode(), ExitRestartPending);
+    EXPECT_EQ(GlobalCurrentDialogManager, nullptr);
+    probe->Free();
+    manager->Free();
 }
