@@ -434,6 +434,9 @@ TEST_F(SimplePagesTest, TheKeyboardWorksFromTheFirstPage) {
     auto* licence = Dialog<TLicenseDlg>("License1");
     Install->OnUserAbort = [&](TCustomInstall*, bool&) { Log.push_back("asked"); };
     // A key as the keyboard sends it: to the window that has the focus, no click before.
+    // The keyboard is the active window's: a window of another program that the test
+    // run shows meanwhile takes it, so the wizard is made the active window again
+    // first, as the user's click on its caption would.
     auto press = [this, licence](WPARAM key) {
         Script.Add(
             [this, licence, key] {
@@ -444,7 +447,9 @@ TEST_F(SimplePagesTest, TheKeyboardWorksFromTheFirstPage) {
             [licence] {
                 TForm* page = licence->Form();
                 auto* host = page ? dynamic_cast<TBaseFormContainer*>(page->Owner()) : nullptr;
-                return ShownModally(host) && host->CurrentIndex() >= 0;
+                if (!ShownModally(host) || host->CurrentIndex() < 0) return false;
+                if (GetActiveWindow() != host->Handle()) SetForegroundWindow(host->Handle());
+                return GetActiveWindow() == host->Handle();
             });
     };
     press(VK_RETURN);  // Next on the welcome page
