@@ -78,14 +78,6 @@ void WriteArchiveStart(TStream& stream, int32_t count, bool spanned) {
 // Only the first ";"-separated item of a list line names a member.
 String FirstItem(const String& line) { return GetItem(line, 1, ';'); }
 
-// The file-name part of a stored path, whichever separator the path used.
-String NamePart(const String& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == String::npos ? path : path.substr(cut + 1);
-}
-
-// A name that stands for a file of its own in a directory.
-bool IsFileName(const String& name) { return !Trim(name).empty() && name != "." && name != ".."; }
 
 int32_t Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -134,7 +126,40 @@ uint8_t PercentOf(int64_t part, int64_t whole, int limit) {
 
 int32_t AddClamped(int32_t total, int64_t amount) { return Clamp32(static_cast<int64_t>(total) + amount); }
 
+String MemberNamePart(const String& path) { return StoredNamePart(path.c_str()); }
+
 String VolumeFileName(const String& fileName, int volume) { return ChangeFileExt(fileName, "." + IntToStr(volume)); }
+
+namespace {
+
+// Windows opens a device for these names in any directory, whatever extension and
+// trailing blanks follow them: a device would be taken for an existing file, and
+// reading its version would wait for ever.
+bool IsDeviceName(const String& name) {
+    String base = name.substr(0, name.find('.'));
+    base.erase(base.find_last_not_of(' ') + 1);
+    base = UpperCase(base);
+    if (base == "AUX" || base == "CON" || base == "PRN" || base == "NUL") return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+           base[3] <= '9';
+}
+
+// A name that stands for a file of its own in a directory.
+bool IsFileName(const String& name) {
+    return !Trim(name).empty() && name != "." && name != ".." && !IsDeviceName(name);
+}
+
+}  // namespace
+
+TDateTime StoredFileDate(HANDLE file) {
+    int age = FileGetDate(file);
+    return age == -1 ? 0 : FileDateToDateTime(age);
+}
+
+void CheckExtractName(const String& name) {
+    if (!IsFileName(MemberNamePart(name)))
+        throw ENrvnCompress(Format("The name <%s> cannot be the name of an extracted file", {name}));
+}
 
 // ---- TFileHeaderRecord -------------------------------------------------------------
 
@@ -192,8 +217,7 @@ void TFileHeader::LoadFromFile(const String& line) {
         if (size > kMaxMemberSize)
             throw ENrvnCompress(Format("The file %s is 2 GB or larger and cannot be stored in an archive", {path}));
         UncompressedSize = static_cast<int32_t>(size);
-        int age = FileGetDate(file->Handle());
-        FileDate = age == -1 ? 0 : FileDateToDateTime(age);
+        FileDate = StoredFileDate(file->Handle());
     }
     VersionReader().SetFileName(path);
     FileVersion = VersionReader().VersionInfo()->FileVersion.substr(0, MaxStoredVersionLength);
@@ -385,6 +409,8 @@ void TNrvnCompress::SetCompressedFile(const String& value) {
     if (CompareText(value, FCompressedFile) == 0) return;
     // The volumes of one disk set share the table read from the first.
     if (HeadersLoaded) HeadersLoaded = CompareText(ChangeFileExt(value, ".1"), ChangeFileExt(FCompressedFile, ".1")) == 0;
+    // The table kept after adding is the written archive's, not this one's.
+    if (Operation == 1) Operation = 0;
     FCompressedFile = value;
 }
 
@@ -454,21 +480,24 @@ int TNrvnCompress::IndexOf(const String& fileName) {
 // ---- running an operation ---------------------------------------------------------------
 
 template <class F>
-void TNrvnCompress::RunOperation(F body, bool silentAbortEnds) {
+bool TNrvnCompress::RunOperation(F body, bool silentAbortEnds) {
     try {
         body();
+        return true;
     } catch (const EncAborted&) {
         Abort = true;
         OnAborted(this);
     } catch (const EAbort&) {
         // A handler cancelled the step quietly.
-        if (silentAbortEnds) return;
-        Abort = true;
-        throw;
+        if (!silentAbortEnds) {
+            Abort = true;
+            throw;
+        }
     } catch (...) {
         Abort = true;
         throw;
     }
+    return false;
 }
 
 void TNrvnCompress::WriteAll(TStream& stream, const void* buffer, int32_t count) {
@@ -509,10 +538,8 @@ void TNrvnCompress::Extract() {
 }
 
 String TNrvnCompress::TargetName() const {
-    String name = NamePart(DestFileName);
-    if (!IsFileName(name))
-        throw ENrvnCompress(Format("The name <%s> cannot be the name of an extracted file", {DestFileName}));
-    return AddBackslash(ExtractDirectory) + name;
+    CheckExtractName(DestFileName);
+    return AddBackslash(ExtractDirectory) + MemberNamePart(DestFileName);
 }
 
 void TNrvnCompress::ExtractMember(const String& line) {
@@ -523,7 +550,7 @@ void TNrvnCompress::ExtractMember(const String& line) {
     CurrentHeader = FHeaders->GetFileHeaders(index);
     CurrentHeader->GetFileStats(Stats);
     if (Trim(DestFileName).empty()) {
-        DestFileName = NamePart(CurrentHeader->FilePath);
+        DestFileName = MemberNamePart(CurrentHeader->FilePath);
         if (!IsFileName(DestFileName))
             throw ENrvnCompress(Format("The stored path <%s> names no file that can be extracted",
                                        {CurrentHeader->FilePath}));
@@ -680,10 +707,10 @@ void TNrvnCompress::OpenDisk(TOwned<TStream>& stream, int diskNumber, unsigned m
 
 // ---- the plain copy ---------------------------------------------------------------------
 
+// A plain copy reads no archive: Offset and ArchiveLength stay for the next read of
+// the archive, which may lie inside a self-extracting file.
 void TNrvnCompress::CopyFile(const String& source, const String& dest) {
     Abort = false;
-    Offset = 0;
-    ArchiveLength = 0;
     ExtractDirectory = ExtractFileDir(dest);
     DestFileName = ExtractFileName(dest);
     TFinally clearName([this] { DestFileName.clear(); });
@@ -748,7 +775,7 @@ int32_t TNrvnCompress::ReadBlock(TStream& stream, uint8_t* buffer, int32_t count
 
 // ---- writing -------------------------------------------------------------------------------
 
-void TNrvnCompress::AddToArchive(TlzhCommand command) {
+bool TNrvnCompress::AddToArchive(TlzhCommand command) {
     Abort = false;
     Operation = 1;
     FHeaders->Spanned = false;
@@ -761,7 +788,7 @@ void TNrvnCompress::AddToArchive(TlzhCommand command) {
         SourceStream = nullptr;
         DestStream = nullptr;
     });
-    RunOperation([&] {
+    return RunOperation([&] {
         try {
             String dir = ExtractFileDir(FCompressedFile);
             if (!dir.empty() && !ForceDirectories(dir))
@@ -795,7 +822,7 @@ void TNrvnCompress::CreateArchive() {
 void TNrvnCompress::AppendToArchive() {
     TOwned<TFileStream> file = OpenShared(FCompressedFile, fmOpenReadWrite, "Cannot create the file %s");
     TNrvnNormalHandleStream archive(file->Handle());
-    if (!IsWrittenTable()) LoadTable(archive, 0);
+    if (!IsWrittenTable(archive)) LoadTable(archive, 0);
     FWrittenFile.clear();
     if (FHeaders->Spanned)
         throw ENrvnCompress(Format("Members cannot be added to %s: it is the first disk of a disk set", {FCompressedFile}));
@@ -826,10 +853,10 @@ namespace {
 
 // The size and last write time of a file, false when they cannot be read.
 bool FileStamp(const String& fileName, int64_t& size, uint64_t& time) {
-    TFileFacts facts = QueryFile(fileName);
-    if (!facts.Exists) return false;
-    size = facts.Size;
-    time = (static_cast<uint64_t>(facts.WriteTime.dwHighDateTime) << 32) | facts.WriteTime.dwLowDateTime;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributeData(fileName, data)) return false;
+    size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     return true;
 }
 
@@ -843,11 +870,25 @@ void TNrvnCompress::NoteWrittenTable() {
     FWrittenFile = FCompressedFile;
 }
 
-bool TNrvnCompress::IsWrittenTable() const {
+// Another archive put in its place can have the same size and time: its count, its
+// flag and its last header must be those of the table too.
+bool TNrvnCompress::IsWrittenTable(TStream& archive) const {
     int64_t size = -1;
     uint64_t time = 0;
-    return !FWrittenFile.empty() && CompareText(FWrittenFile, FCompressedFile) == 0 &&
-           FileStamp(FCompressedFile, size, time) && size == FWrittenSize && time == FWrittenTime;
+    if (FWrittenFile.empty() || CompareText(FWrittenFile, FCompressedFile) != 0 ||
+        !FileStamp(FCompressedFile, size, time) || size != FWrittenSize || time != FWrittenTime)
+        return false;
+    uint8_t start[ArchiveStartSize];
+    if (archive.Seek(0, soFromBeginning) != 0 || ReadUpTo(archive, start, ArchiveStartSize) != ArchiveStartSize ||
+        GetInt32(start) != FHeaders->Count() || start[4] != (FHeaders->Spanned ? 1 : 0))
+        return false;
+    int n = FHeaders->Count();
+    if (n == 0) return true;
+    int64_t position = n == 1 ? ArchiveStartSize : FHeaders->GetFileHeaders(n - 2)->NextHeader;
+    uint8_t stored[FileHeaderSize], kept[FileHeaderSize];
+    FHeaders->GetFileHeaders(n - 1)->Encode(kept);
+    return archive.Seek(position, soFromBeginning) == position &&
+           ReadUpTo(archive, stored, FileHeaderSize) == FileHeaderSize && std::memcmp(stored, kept, FileHeaderSize) == 0;
 }
 
 void TNrvnCompress::AddMembers(TStream& archive) {
@@ -960,13 +1001,19 @@ struct TNrvnCompress::TDiskVolume {
     String Dir;        // where the next volumes go; OnNewDisk may change it
     String FirstName;  // name of volume 1
     String FileName;   // the volume being written
+    int Number = 0;
     int64_t Written = 0;
+    // What this run wrote to volume 1: its size once closed, and the table at its
+    // start. They tell volume 1 of this set from a files.1 of another set.
+    int64_t FirstSize = -1;
+    String FirstTable;
     TOwned<TFileStream> File;
     // Writes through the handle report a full disk by their count instead of raising.
     TOwned<TNrvnNormalHandleStream> Out;
 
     void Create(int number) {
         Close();
+        Number = number;
         FileName = AddBackslash(Dir) + (number == 1 ? FirstName : VolumeFileName(FirstName, number));
         try {
             File.reset(new TFileStream(FileName, fmCreate));
@@ -977,6 +1024,7 @@ struct TNrvnCompress::TDiskVolume {
         Written = 0;
     }
     void Close() {
+        if (Number == 1 && File) FirstSize = Written;
         Out.reset();
         File.reset();
     }
@@ -1013,12 +1061,17 @@ bool TNrvnCompress::SplitToDisks(const String& destDir, const String& firstFileN
             volume.Create(1);
             // The headers still hold the source's positions and no volume numbers,
             // which no disk set has: until the end volume 1 cannot pass for a set.
-            FHeaders->SaveToStream(*volume.Out);
-            volume.Written = ArchiveStartSize + static_cast<int64_t>(FileHeaderSize) * FHeaders->Count();
+            TMemoryStream table;
+            FHeaders->SaveToStream(table);
+            volume.FirstTable.assign(static_cast<const char*>(table.Memory()), static_cast<size_t>(table.Size()));
+            if (volume.Write(reinterpret_cast<const uint8_t*>(volume.FirstTable.data()),
+                             static_cast<int32_t>(volume.FirstTable.size())) !=
+                static_cast<int32_t>(volume.FirstTable.size()))
+                throw ENrvnCompress(kWriteHeaders);
             for (int i = 0; i < FHeaders->Count(); ++i) SplitMember(*FHeaders->GetFileHeaders(i), volume);
             String lastVolume = volume.FileName;
             volume.Close();
-            FinishDiskSet(lastVolume);
+            FinishDiskSet(lastVolume, volume);
             finished = true;
         },
         false);
@@ -1091,14 +1144,40 @@ void TNrvnCompress::NextVolume(TDiskVolume& volume) {
     volume.Create(Volume);
 }
 
-void TNrvnCompress::FinishDiskSet(const String& lastVolumeName) {
-    TOwned<TStream> first;
+namespace {
+
+// Whether Stream holds the volume 1 that this run wrote: its size and its table.
+bool IsWrittenFirstVolume(TStream& stream, int64_t size, const String& table) {
+    if (stream.Size() != size || stream.Seek(0, soFromBeginning) != 0) return false;
+    String start(table.size(), '\0');
+    return ReadUpTo(stream, start.data(), static_cast<int32_t>(start.size())) == static_cast<int32_t>(start.size()) &&
+           start == table;
+}
+
+}  // namespace
+
+// The disk in the drive at the end may hold a files.1 of another set (a floppy used
+// again): the table goes only onto the volume 1 written in this run, which is asked
+// for until it comes.
+void TNrvnCompress::FinishDiskSet(const String& lastVolumeName, const TDiskVolume& volume) {
     String name = lastVolumeName;
-    OpenDisk(first, 1, fmOpenReadWrite, name);
-    auto* file = dynamic_cast<THandleStream*>(first.get());
-    if (!file) throw ENrvnCompress(kWriteHeaders);
-    TNrvnNormalHandleStream out(file->Handle());
-    FHeaders->SaveToStream(out);
+    for (int attempt = 1;; ++attempt) {
+        TOwned<TStream> first;
+        OpenDisk(first, 1, fmOpenReadWrite, name);
+        auto* file = dynamic_cast<THandleStream*>(first.get());
+        if (!file) throw ENrvnCompress(kWriteHeaders);
+        if (IsWrittenFirstVolume(*file, volume.FirstSize, volume.FirstTable)) {
+            TNrvnNormalHandleStream out(file->Handle());
+            FHeaders->SaveToStream(out);
+            return;
+        }
+        first.reset();
+        String message = Format("The disk in the drive is not disk 1 of this set: its %s belongs to another set", {name});
+        if (attempt == 4 || !OnNewDisk.Assigned()) throw ENrvnCompress(message);
+        String path = ExcludeTrailingBackslash(ExtractFilePath(name));
+        OnNewDisk(this, 1, path);
+        name = AddBackslash(path) + ExtractFileName(name);
+    }
 }
 
 // ---- the unit ----------------------------------------------------------------------------

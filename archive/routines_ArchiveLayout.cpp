@@ -2,6 +2,8 @@
 
 #include "routines_LittleEndian.h"
 
+#include <windows.h>
+
 #include <cstring>
 
 namespace {
@@ -56,6 +58,13 @@ bool IsValidStoredPath(const char* path, int length) {
     for (int i = 0; i < length; ++i)
         if (static_cast<unsigned char>(path[i]) > ' ') return true;
     return false;
+}
+
+const char* StoredNamePart(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; p = CharNextA(p))
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    return name;
 }
 
 // ---- the table -------------------------------------------------------------------

@@ -40,6 +40,10 @@ bool DecodeStoredHeader(const uint8_t (&bytes)[FileHeaderSize], TStoredHeader& h
 
 // A path names a member when it holds more than blanks and control characters.
 bool IsValidStoredPath(const char* path, int length);
+// Where the file-name part of a stored path begins, whichever separator ("\\", "/" or
+// ":") the build machine used. The path is walked by character of the ANSI code page:
+// the trail byte of a double-byte character is never taken for a separator.
+const char* StoredNamePart(const char* path);
 
 // Reads Count bytes at Position of the archive's file into Buffer; false when fewer
 // arrive.

@@ -2,12 +2,23 @@
 
 #include "Exception.h"
 #include "routines_Registry.h"
+#include "routines_ComponentErrors.h"
 #include "routines_Strings.h"
+
+#include <cstdint>
+#include <limits>
 
 namespace {
 
-// The number the next record of the open list gets.
-int NextRecordNumber(TRegKey& list) { return StrToInt(list.ReadString("Entries", "0")) + 1; }
+const char* const CounterFull = "The counter Entries of %s is at its largest value and cannot count one more";
+
+// The counter's next value; false when it is at the largest it can hold.
+bool NextEntries(TRegKey& list, int& next) {
+    int count = StrToInt(list.ReadString("Entries", "0"));
+    if (count == std::numeric_limits<int32_t>::max()) return false;
+    next = count + 1;
+    return true;
+}
 
 // The list is opened once for its counter and both writes: a product of many files
 // writes a record for each.
@@ -18,9 +29,19 @@ void WriteRecord(TRegKey& list, int number, const String& text) {
 
 }  // namespace
 
+int IncrementEntries(const String& subKey) {
+    TRegKey list(rkLocalMachine, subKey, true);
+    int next = 0;
+    if (!NextEntries(list, next)) throw IEInstall(CounterFull, {subKey});
+    list.WriteString("Entries", IntToStr(next));
+    return next;
+}
+
 void AppendRecord(const String& subKey, const String& text) {
     TRegKey list(rkLocalMachine, subKey, true);
-    WriteRecord(list, NextRecordNumber(list), text);
+    int number = 0;
+    if (!NextEntries(list, number)) throw IEInstall(CounterFull, {subKey});
+    WriteRecord(list, number, text);
 }
 
 void AddFilesRecord(const String& uninstallKey, const String& text) {
@@ -28,9 +49,9 @@ void AddFilesRecord(const String& uninstallKey, const String& text) {
     // with a usable counter (a missing one counts as 0).
     for (int n = 0;; ++n) {
         TRegKey list(rkLocalMachine, AddBackslash(uninstallKey) + "Files" + (n == 0 ? String() : IntToStr(n)), true);
-        int number;
+        int number = 0;
         try {
-            number = NextRecordNumber(list);
+            if (!NextEntries(list, number)) continue;
         } catch (const EConvertError&) {
             continue;
         }

@@ -12,19 +12,12 @@ constexpr const char CorruptTable[] =
 constexpr int32_t InputBlock = 65536;
 constexpr uInt OutputBlock = 65536;
 
-// Where the name part of a path begins, whichever separator the build machine used.
-const char* NamePart(const char* path) {
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-    return name;
-}
-
 // The length of the directory part of a full file name, without its last backslash.
+// Walked by character: a double-byte character may end in the byte of a backslash.
 int DirectoryLength(const char* fileName) {
     int cut = 0;
-    for (int i = 0; fileName[i]; ++i)
-        if (fileName[i] == '\\') cut = i;
+    for (const char* p = fileName; *p; p = CharNextA(p))
+        if (*p == '\\') cut = static_cast<int>(p - fileName);
     return cut;
 }
 
@@ -264,7 +257,7 @@ bool TLoader::Unpack() {
         // The installer is the archive's first member.
         if (good && i == 0) {
             TLoaderText installer;
-            installer.Add(FDir).Add("\\").Add(NamePart(header.FilePath));
+            installer.Add(FDir).Add("\\").Add(StoredNamePart(header.FilePath));
             std::memcpy(FInstaller, installer.Text(), static_cast<size_t>(installer.Length()));
         }
     }
@@ -276,7 +269,7 @@ bool TLoader::Unpack() {
 }
 
 bool TLoader::UnpackMember(const TStoredHeader& header, TLoaderText& reason) {
-    const char* name = NamePart(header.FilePath);
+    const char* name = StoredNamePart(header.FilePath);
     if (!IsFileName(name)) {
         reason.Add("The stored path <").Add(header.FilePath).Add("> names no file that can be extracted");
         return false;
@@ -350,7 +343,7 @@ void TLoader::CommandLine(TLoaderText& line) const {
     int dir = DirectoryLength(FExeName);
     AddQuoted(line, FInstaller, static_cast<int>(std::strlen(FInstaller)));
     line.Add(FSelfExtract ? " *SELFEXTRACT " : " *NOSELFEXTRACT ");
-    const char* name = NamePart(FExeName);
+    const char* name = StoredNamePart(FExeName);
     AddQuoted(line, name, static_cast<int>(std::strlen(name)));
     line.Add(" ");
     AddQuoted(line, FExeName, dir);

@@ -1,8 +1,10 @@
 // A network distribution end to end: the installer's build run writes the FTP site's
-// mirror (an archive of its own for every file, and filelist.lst), a real FTP server
-// serves that mirror, and the installer started for a run downloads the list and the
-// archives from it and installs the product.
+// mirror (an archive per container, one of its own for a library, and filelist.lst),
+// a real FTP server serves that mirror, and the installer started for a run downloads
+// the list and the archives from it and installs the product.
 #include "NetworkTestSupport.h"
+
+#include "ArchiveContents.h"
 #include "TChildProcess.h"
 #include "routines_Registry.h"
 
@@ -86,23 +88,36 @@ protected:
     }
 };
 
-TEST_F(NetworkInstallation, InstallsTheProductFromTheFTPServer) {
+// The product is built twice into the same directory, its library changed in between
+// (as a developer does): the installation gets the second build's files.
+TEST_F(NetworkInstallation, InstallsTheProductOfARebuildFromTheFTPServer) {
     String installer = Program("NET_INSTALLER_EXE");
     ASSERT_FALSE(installer.empty()) << "NET_INSTALLER_EXE is not set";
     ASSERT_TRUE(ForceDirectories(ProductDir) && ForceDirectories(BuilderDir));
     const String readme = "Read me first.\r\n", ledger = Noise(3000, 5), bulk = Noise(150000, 6);
+    const String library = "the library of the second build " + Noise(20000, 8);
     WriteTextFile(String(ProductDir) + "\\readme.txt", readme);
     WriteTextFile(String(ProductDir) + "\\ledger.dat", ledger);
     WriteTextFile(String(ProductDir) + "\\bulk.bin", bulk);
+    WriteTextFile(String(ProductDir) + "\\ledger.dll", "the library of the first build");
     String builder = String(BuilderDir) + "\\install.exe";
     ASSERT_TRUE(CopyFileA(installer.c_str(), builder.c_str(), FALSE));
     WriteTextFile(String(BuilderDir) + "\\BUILD.INF", String(DistDir) + "\r\n");
 
-    RunToEnd(builder, {"*BUILD"}, "the build run");
+    RunToEnd(builder, {"*BUILD"}, "the first build run");
+    if (HasFatalFailure()) return;
+    WriteTextFile(String(ProductDir) + "\\ledger.dll", library);
+    RunToEnd(builder, {"*BUILD"}, "the second build run");
     if (HasFatalFailure()) return;
     const String mirror = String(DistDir) + "\\127.0.0.1\\FTP";
-    // An archive per container of network files, and the remote file list.
-    ASSERT_EQ((std::vector<String>{"Data.1", "Install1.1", "filelist.lst"}), FilesIn(mirror));
+    // An archive per container of network files, one for the library, and the remote
+    // file list; each archive holds every one of its files once.
+    ASSERT_EQ((std::vector<String>{"Data.1", "Install1.1", "Library.1", "filelist.lst"}), FilesIn(mirror));
+    cmp_TNrvnCompress_Initialize();
+    EXPECT_EQ(Members(mirror + "\\Library.1"), std::vector<String>{String(ProductDir) + "\\ledger.dll"});
+    EXPECT_EQ(Members(mirror + "\\Data.1"),
+              (std::vector<String>{String(ProductDir) + "\\ledger.dat", String(ProductDir) + "\\bulk.bin"}));
+    cmp_TNrvnCompress_Finalize();
 
     TFTPServer server(mirror, "norvane", "net-s3cret");
     ASSERT_TRUE(SetEnvironmentVariableA("NORVANE_NET_FTP_PORT", IntToStr(server.Port()).c_str()));
@@ -111,6 +126,7 @@ TEST_F(NetworkInstallation, InstallsTheProductFromTheFTPServer) {
     EXPECT_EQ(readme, ReadTextFile(String(InstalledDir) + "\\readme.txt"));
     EXPECT_EQ(ledger, ReadTextFile(String(InstalledDir) + "\\data\\ledger.dat"));
     EXPECT_EQ(bulk, ReadTextFile(String(InstalledDir) + "\\data\\bulk.bin"));
+    EXPECT_EQ(library, ReadTextFile(String(InstalledDir) + "\\data\\ledger.dll"));
 }
 
 }  // namespace
