@@ -28,7 +28,6 @@ const char* const kAborted = "Operation aborted by user";
 constexpr int32_t kInputBlock = 65536;   // archive bytes read per inflate input block
 constexpr int32_t kOutputBlock = 4096;   // bytes written per extraction progress report
 constexpr int32_t kCopyBlock = 8192;     // plain copy
-constexpr int32_t kCopyIntoBlock = 1 << 20;  // a compressed member into its archive
 constexpr int64_t kMaxMemberSize = INT32_MAX;
 
 [[noreturn]] void Corrupt() { throw ENrvnCompress(kCorruptHeaders); }
@@ -109,6 +108,7 @@ TOwned<TFileStream> OpenShared(const String& fileName, unsigned access, const ch
 struct TInflater {
     z_stream Z{};
     TInflater() {
+        UseZlibBlockStore(Z);
         if (inflateInit(&Z) < 0) throw EDecompressionError("error");
     }
     ~TInflater() { inflateEnd(&Z); }
@@ -151,10 +151,9 @@ bool IsFileName(const String& name) {
 
 }  // namespace
 
-TDateTime StoredFileDate(HANDLE file) {
-    int age = FileGetDate(file);
-    return age == -1 ? 0 : FileDateToDateTime(age);
-}
+TDateTime StoredFileDate(HANDLE file) { return StoredFileDate(FileGetDate(file)); }
+
+TDateTime StoredFileDate(int fileDate) { return fileDate == -1 ? 0 : FileDateToDateTime(fileDate); }
 
 void CheckExtractName(const String& name) {
     if (!IsFileName(MemberNamePart(name)))
@@ -211,15 +210,18 @@ void TFileHeader::LoadFromFile(const String& line) {
         throw ENrvnCompress(Format("The path %s is longer than %d characters and cannot be stored in an archive",
                                    {path, MaxStoredPathLength}));
     FilePath = path;
-    {
-        TOwned<TFileStream> file = OpenShared(path, fmOpenRead, "Cannot open the file %s");
-        int64_t size = file->Size();
-        if (size > kMaxMemberSize)
-            throw ENrvnCompress(Format("The file %s is 2 GB or larger and cannot be stored in an archive", {path}));
-        UncompressedSize = static_cast<int32_t>(size);
-        FileDate = StoredFileDate(file->Handle());
-    }
-    VersionReader().SetFileName(path);
+    // Size and date from one look-up: the file is opened once, to be compressed, and a
+    // file that cannot be opened fails there with the same message.
+    TFileFacts facts = QueryFile(path);
+    if (!facts.Exists) throw ENrvnCompress(Format("Cannot open the file %s", {path}));
+    if (facts.Size > kMaxMemberSize)
+        throw ENrvnCompress(Format("The file %s is 2 GB or larger and cannot be stored in an archive", {path}));
+    UncompressedSize = static_cast<int32_t>(facts.Size);
+    FileDate = StoredFileDate(facts.Date);
+}
+
+void TFileHeader::ReadVersion(HANDLE file) {
+    VersionReader().SetCheckedFileName(FilePath, TVersionResource::IsImageFile(file));
     FileVersion = VersionReader().VersionInfo()->FileVersion.substr(0, MaxStoredVersionLength);
 }
 
@@ -900,13 +902,46 @@ void TNrvnCompress::AddMembers(TStream& archive) {
     }
 }
 
+// A member's compressed data, written straight into the archive behind its header:
+// the archive's writes under the component's full-disk rule, with the member's own
+// size and position, so that the archive is never asked where it stands.
+struct TNrvnCompress::TMemberOutput : public TStream {
+    TMemberOutput(TNrvnCompress& owner, TStream& archive, int64_t start)
+        : Owner(owner), Archive(archive), Start(start) {}
+
+    int32_t Read(void*, int32_t) override { return 0; }
+    int32_t Write(const void* buffer, int32_t count) override {
+        if (count <= 0) return 0;
+        if (Start + Written + count > INT32_MAX)
+            throw ENrvnCompress(Format("The archive %s cannot grow beyond 2 GB", {Owner.FCompressedFile}));
+        Owner.WriteAll(Archive, buffer, count);
+        Written += count;
+        return count;
+    }
+    // Only where it stands and its end, both the bytes written so far.
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        if (offset != 0 && !(origin == soFromBeginning && offset == Written))
+            throw ENrvnCompress("The compressed data of a member are written in one pass");
+        return Written;
+    }
+
+    TNrvnCompress& Owner;
+    TStream& Archive;
+    int64_t Start;
+    int64_t Written = 0;
+};
+
+// The member is compressed straight behind a first version of its header, which is
+// written again once the data's size is known: no work file is made, written and
+// copied for every member.
 void TNrvnCompress::AddOneMember(TStream& archive, TFileHeader& header) {
     CurrentHeader = &header;
     TOwned<TFileStream> source = OpenShared(header.FilePath, fmOpenRead, "Cannot open the file %s");
-    // The name stays reserved: a name given back could be taken by another program
-    // before the work file is made.
-    TWorkFile work(MakeTempFileName(true));
-    TNrvnNormalHandleStream dest(work.Handle());
+    header.ReadVersion(source->Handle());
+    int64_t headerPos = archive.Position();
+    header.FirstDataByte = header.LastDataByte = header.NextHeader = 0;
+    header.SaveToStream(archive);
+    TMemberOutput dest(*this, archive, headerPos + FileHeaderSize);
     SourceStream = source.get();
     DestStream = &dest;
     TFinally detach([this] {
@@ -914,15 +949,8 @@ void TNrvnCompress::AddOneMember(TStream& archive, TFileHeader& header) {
         DestStream = nullptr;
     });
     CompressFile();
-    int64_t compressed = dest.GetSize();
-    if (dest.Seek(0, soFromBeginning) != 0) throw ENrvnCompress(Format("Cannot read the file %s", {work.Name()}));
-    int64_t headerPos = archive.Position();
-    if (headerPos + FileHeaderSize + compressed > INT32_MAX)
-        throw ENrvnCompress(Format("The archive %s cannot grow beyond 2 GB", {FCompressedFile}));
-    header.FirstDataByte = header.LastDataByte = header.NextHeader = 0;
-    header.SaveToStream(archive);
+    int64_t compressed = dest.Written;
     header.FirstDataByte = static_cast<int32_t>(headerPos + FileHeaderSize);
-    CopyStreamInto(archive, dest, compressed, work.Name());
     Stats.TotalCompressed = AddClamped(Stats.TotalCompressed, compressed);
     int64_t end = headerPos + FileHeaderSize + compressed;
     header.LastDataByte = static_cast<int32_t>(end - 1);
@@ -934,20 +962,6 @@ void TNrvnCompress::AddOneMember(TStream& archive, TFileHeader& header) {
     if (archive.Seek(end, soFromBeginning) != end) throw ENrvnCompress(kWriteHeaders);
     Stats.Header = header.Record();
     OnAfterAdding(this, Stats);
-}
-
-void TNrvnCompress::CopyStreamInto(TStream& archive, TStream& work, int64_t size, const String& workName) {
-    // A buffer no larger than the member: a fresh megabyte for every small member
-    // costs more than its copy.
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<int64_t>(size, 1, kCopyIntoBlock)));
-    int64_t left = size;
-    while (left > 0) {
-        int32_t want = static_cast<int32_t>(std::min<int64_t>(left, kCopyIntoBlock));
-        if (ReadUpTo(work, buffer.data(), want) != want)
-            throw ENrvnCompress(Format("Cannot read the file %s", {workName}));
-        WriteAll(archive, buffer.data(), want);
-        left -= want;
-    }
 }
 
 void TNrvnCompress::CompressFile() {

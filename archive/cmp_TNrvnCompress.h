@@ -74,6 +74,8 @@ String MemberNamePart(const String& path);
 // date-time value; 0 when the file's date has no packed form (before 1980 or after
 // 2107) or cannot be read.
 TDateTime StoredFileDate(HANDLE file);
+// The same for a file's packed date-time (-1: none).
+TDateTime StoredFileDate(int fileDate);
 // Raises the archive component's error when the file-name part of Name cannot name
 // a file of its own in a directory: blank, "." or "..", or a device (AUX, CON, PRN,
 // NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension and trailing blanks
@@ -88,8 +90,11 @@ public:
 
     const TFileHeaderRecord& Record() const { return *this; }
 
-    // Path, date, size and version of the file named by the first ";" item of Line.
+    // Path, date and size of the file named by the first ";" item of Line; its
+    // version is read when the member is compressed, from the file opened then.
     void LoadFromFile(const String& line);
+    // The version of the file just opened for compressing, read from its start.
+    void ReadVersion(HANDLE file);
     void LoadFromStream(TStream& stream);
     void SaveToStream(TStream& stream) const;
     // The member fields of Stats from this header; the totals stay as they are.
@@ -294,7 +299,7 @@ private:
     bool IsWrittenTable(TStream& archive) const;
     void AddMembers(TStream& archive);
     void AddOneMember(TStream& archive, TFileHeader& header);
-    void CopyStreamInto(TStream& archive, TStream& work, int64_t size, const String& workName);
+    struct TMemberOutput;
 
     void CheckSplitSource(const String& firstFileName) const;
     void SplitMember(TFileHeader& header, TDiskVolume& volume);

@@ -178,6 +178,14 @@ void TVersionResource::ClearVersionInfo() { FVersionInfo->Clear(); }
 
 namespace {
 
+// Reads the first bytes from where the open file stands: true when they are "MZ".
+bool ReadsImageMark(HANDLE file) {
+    char magic[2] = {};
+    DWORD done = 0;
+    return ReadFile(file, magic, sizeof magic, &done, nullptr) && done == sizeof magic && magic[0] == 'M' &&
+           magic[1] == 'Z';
+}
+
 // Only an executable image holds version information, and every one begins with
 // "MZ". Asking the version library about any other file costs it a dozen system
 // calls (it tries to load the file as a library) to find nothing: a build or an
@@ -188,18 +196,26 @@ bool MayHoldVersionInfo(const String& fileName) {
     HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    char magic[2] = {};
-    DWORD done = 0;
-    BOOL read = ReadFile(file, magic, sizeof magic, &done, nullptr);
+    bool image = ReadsImageMark(file);
     CloseHandle(file);
-    return read && done == sizeof magic && magic[0] == 'M' && magic[1] == 'Z';
+    return image;
 }
 
 }  // namespace
 
-void TVersionResource::ReadVersionInfo() {
+bool TVersionResource::IsImageFile(HANDLE file) { return ReadsImageMark(file); }
+
+void TVersionResource::SetCheckedFileName(const String& value, bool image) {
+    FFileName = value;
+    FFileNameStored = value != ProgramPath();
+    ReadVersionInfo(image);
+}
+
+void TVersionResource::ReadVersionInfo() { ReadVersionInfo(MayHoldVersionInfo(FFileName)); }
+
+void TVersionResource::ReadVersionInfo(bool image) {
     ClearVersionInfo();
-    if (!MayHoldVersionInfo(FFileName)) return;
+    if (!image) return;
     DWORD unused = 0;
     DWORD size = GetFileVersionInfoSizeA(FFileName.c_str(), &unused);
     if (size == 0) return;

@@ -72,6 +72,12 @@ public:
 
     const String& FileName() const { return FFileName; }
     void SetFileName(const String& value);
+    // The same for a file whose first bytes the caller has read already: only an
+    // executable image is read through the version library.
+    void SetCheckedFileName(const String& value, bool image);
+    // Reads the first bytes of an open file, from where it stands: only an executable
+    // image, which begins with "MZ", holds version information.
+    static bool IsImageFile(HANDLE file);
     bool FileNameStored() const { return FFileNameStored; }
     TLanguage Language() const { return FLanguage; }
     void SetLanguage(TLanguage value);
@@ -105,6 +111,7 @@ private:
     TOwned<TVersionInfo> FVersionInfo;
 
     void ReadVersionInfo();
+    void ReadVersionInfo(bool image);
     void ParseVersionInfo(const void* data);
     void ClearVersionInfo();
     String StringBlockPath() const;

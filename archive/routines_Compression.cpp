@@ -1,5 +1,7 @@
 #include "routines_Compression.h"
 
+#include <cstdlib>
+
 IMPLEMENT_CLASS(TNrvnStream, TStream, nullptr)
 IMPLEMENT_CLASS(TNrvnNormalHandleStream, TNrvnStream, nullptr)
 IMPLEMENT_CLASS(TCustomZlibStream, TStream, nullptr)
@@ -13,6 +15,66 @@ int ZlibLevel(TCompressionLevel level) {
     case colMax: return Z_BEST_COMPRESSION;
     }
     return Z_DEFAULT_COMPRESSION;
+}
+
+// ---- the block store -------------------------------------------------------------
+
+namespace {
+
+// The blocks given back, kept for the next stream: a stream takes the same few sizes
+// every time. Every block carries its size in front of it.
+class TZlibBlockStore {
+public:
+    ~TZlibBlockStore() {
+        for (void*& block : FBlocks) std::free(block);
+    }
+    void* Take(size_t size) {
+        for (void*& block : FBlocks)
+            if (block && SizeOf(block) == size) {
+                void* found = block;
+                block = nullptr;
+                return Payload(found);
+            }
+        void* block = std::malloc(size + kFront);
+        if (!block) return nullptr;
+        *static_cast<size_t*>(block) = size;
+        return Payload(block);
+    }
+    void Give(void* payload) {
+        if (!payload) return;
+        void* block = static_cast<char*>(payload) - kFront;
+        for (void*& kept : FBlocks)
+            if (!kept) {
+                kept = block;
+                return;
+            }
+        std::free(block);
+    }
+
+private:
+    // The size in front keeps the block's alignment for any of zlib's structures.
+    static constexpr size_t kFront = 16;
+    static constexpr int kKept = 8;
+    void* FBlocks[kKept] = {};
+
+    static size_t SizeOf(void* block) { return *static_cast<size_t*>(block); }
+    static void* Payload(void* block) { return static_cast<char*>(block) + kFront; }
+};
+
+TZlibBlockStore BlockStore;
+
+voidpf TakeBlock(voidpf, uInt items, uInt size) {
+    return static_cast<size_t>(items) > SIZE_MAX / size ? Z_NULL : BlockStore.Take(static_cast<size_t>(items) * size);
+}
+
+void GiveBlock(voidpf, voidpf address) { BlockStore.Give(address); }
+
+}  // namespace
+
+void UseZlibBlockStore(z_stream& stream) {
+    stream.zalloc = &TakeBlock;
+    stream.zfree = &GiveBlock;
+    stream.opaque = Z_NULL;
 }
 
 // ---- TNrvnStream ----------------------------------------------------------------
@@ -68,6 +130,7 @@ TCompressionStream::TCompressionStream(TCompressionLevel compressionLevel, TStre
     : TCustomZlibStream(dest) {
     ZRec.next_out = Buffer.data();
     ZRec.avail_out = BufferSize;
+    UseZlibBlockStore(ZRec);
     CompressCheck(deflateInit(&ZRec, ZlibLevel(compressionLevel)));
 }
 

@@ -21,6 +21,12 @@ inline const TEnumInfo CompressionLevelInfo{{"colNone", "colFastest", "colDefaul
 // The zlib level passed to deflateInit for a compression level.
 int ZlibLevel(TCompressionLevel level);
 
+// Makes zlib take its buffers from a small store of the blocks that earlier streams
+// gave back; set on a stream before its initialisation. A build and an installation
+// start a stream for every member, and buffers taken fresh from the system each time
+// have every page touched anew.
+void UseZlibBlockStore(z_stream& stream);
+
 DECLARE_EXCEPTION(EZlibError, Exception);
 DECLARE_EXCEPTION(ECompressionError, EZlibError);
 DECLARE_EXCEPTION(EDecompressionError, EZlibError);

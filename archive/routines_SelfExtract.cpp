@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int32_t kCopyBlock = 8192;
+constexpr int32_t kCopyBlock = 8192;          // a part copied onto a disk, in its progress steps
+constexpr int32_t kAppendBlock = 1 << 20;      // a part appended to the executable at once
 
 const char* const kNoTrailer =
     "Could not read the extraction info from the archive file %s when trying to find the correct offset into the "
@@ -39,10 +40,11 @@ enum class TCopyResult { Done, ShortRead, ShortWrite };
 
 // Copies Count bytes from the current positions, in blocks. Both streams answer a
 // failure by a short count.
-TCopyResult CopyBlocks(TStream& source, TStream& dest, int64_t count, const std::function<void()>& afterBlock) {
-    std::vector<uint8_t> buffer(kCopyBlock);
+TCopyResult CopyBlocks(TStream& source, TStream& dest, int64_t count, const std::function<void()>& afterBlock,
+                       int32_t block = kCopyBlock) {
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<int64_t>(count, 1, block)));
     while (count > 0) {
-        int32_t want = static_cast<int32_t>(std::min<int64_t>(count, kCopyBlock));
+        int32_t want = static_cast<int32_t>(std::min<int64_t>(count, block));
         if (ReadFully(source, buffer.data(), want) != want) return TCopyResult::ShortRead;
         if (dest.Write(buffer.data(), want) != want) return TCopyResult::ShortWrite;
         count -= want;
@@ -55,7 +57,7 @@ TCopyResult CopyBlocks(TStream& source, TStream& dest, int64_t count, const std:
 bool AppendPart(const String& part, TStream& dest) {
     TOwned<TFileStream> file(new TFileStream(part, fmOpenRead | fmShareDenyWrite));
     TNrvnNormalHandleStream in(file->Handle());
-    return CopyBlocks(in, dest, file->Size(), {}) == TCopyResult::Done;
+    return CopyBlocks(in, dest, file->Size(), {}, kAppendBlock) == TCopyResult::Done;
 }
 
 // The part of the executable that Start and End enclose, both inclusive.
@@ -121,7 +123,7 @@ void MakeSelfExtractingExe(const String& setupExe, const String& setup1, const S
         {
             TOwned<TFileStream> loader(new TFileStream(setupExe, fmOpenRead | fmShareDenyWrite));
             TNrvnNormalHandleStream in(loader->Handle());
-            if (CopyBlocks(in, out, loader->Size(), {}) != TCopyResult::Done)
+            if (CopyBlocks(in, out, loader->Size(), {}, kAppendBlock) != TCopyResult::Done)
                 throw IEInstall(kNotLoaded, {setup1, setupExe});
         }
         // Every position must fit the trailer's 32-bit fields.

@@ -712,6 +712,7 @@ void TCustomInstallFile::ReadMemberInfo(const String& archive) {
 
 void TCustomInstallFile::ReadSourceInfo() {
     String path = SourcePath();
+    bool image = false;
     try {
         TFileStream source(path, fmOpenRead | fmShareDenyNone);
         // Taken as the archive will store it, also for a date it cannot hold.
@@ -721,11 +722,14 @@ void TCustomInstallFile::ReadSourceInfo() {
         if (size > INT32_MAX)
             throw IECustomInstallFile("The file %s is 2 GB or larger and cannot be put into a distribution", {path});
         FileSize = static_cast<int32_t>(size);
+        // The file is open already: the version reader need not open it again to
+        // see whether it is an executable image.
+        image = TVersionResource::IsImageFile(source.Handle());
     } catch (const EStreamError&) {
         throw IECustomInstallFile(
             "Could not open or find the following file when trying to read the Size, Date, and Version :%s", {path});
     }
-    VersionReader().SetFileName(path);
+    VersionReader().SetCheckedFileName(path, image);
     FileVersion = VersionReader().VersionInfo()->FileVersion.substr(0, 20);
 }
 
