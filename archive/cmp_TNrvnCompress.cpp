@@ -380,6 +380,7 @@ void TNrvnCompress::Create(TComponent* owner) {
 }
 
 void TNrvnCompress::Destroy() {
+    ForgetSource();
     FFilesToProcess.reset();
     FHeaders.reset();
     inherited::Destroy();
@@ -413,6 +414,7 @@ void TNrvnCompress::SetCompressedFile(const String& value) {
     if (HeadersLoaded) HeadersLoaded = CompareText(ChangeFileExt(value, ".1"), ChangeFileExt(FCompressedFile, ".1")) == 0;
     // The table kept after adding is the written archive's, not this one's.
     if (Operation == 1) Operation = 0;
+    ForgetSource();
     FCompressedFile = value;
 }
 
@@ -530,6 +532,7 @@ void TNrvnCompress::Extract() {
         DestFileName.clear();
         DestStream = nullptr;
         SourceStream = nullptr;
+        FFreshTarget = nullptr;
     });
     RunOperation([this] {
         if (!HeadersLoaded) ReadHeaders();
@@ -562,6 +565,12 @@ void TNrvnCompress::ExtractMember(const String& line) {
     // Where no file is, the member is written under its own name, created
     // exclusively: there is nothing to compare, and nothing to keep safe that a work
     // file and a move would protect.
+    TNewFile* given = FFreshTarget;
+    FFreshTarget = nullptr;
+    if (given && given->Made() && CompareText(given->Name(), target) == 0) {
+        ExtractTo(target, given);
+        return;
+    }
     TNewFile fresh;
     switch (fresh.Create(target)) {
     case TNewFile::nfCreated: ExtractTo(target, &fresh); return;
@@ -589,7 +598,13 @@ void TNrvnCompress::ExtractTo(const String& target, TNewFile* fresh) {
     const TFileHeader& h = *CurrentHeader;
     TOwned<TStream> source;
     String volumeName = FCompressedFile;
-    OpenDisk(source, h.FirstVolume == 0 ? 1 : h.FirstVolume, fmOpenRead, volumeName);
+    const bool single = h.FirstVolume == 0 && !FHeaders->Spanned;
+    if (single && FKeptSource && CompareText(FKeptSourceName, volumeName) == 0) {
+        source = std::move(FKeptSource);
+    } else {
+        ForgetSource();
+        OpenDisk(source, h.FirstVolume == 0 ? 1 : h.FirstVolume, fmOpenRead, volumeName);
+    }
     Volume = h.FirstVolume;
     std::optional<TWorkFile> work;
     if (!fresh) {
@@ -612,8 +627,22 @@ void TNrvnCompress::ExtractTo(const String& target, TNewFile* fresh) {
     if (date != 0 && !FileSetDate(handle, date)) throw ENrvnCompress("Cannot set the date of the file just extracted.");
     if (!(fresh ? fresh->Keep() : work->Commit(target)))
         throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+    if (single && FKeepSource) {
+        FKeptSource = std::move(source);
+        FKeptSourceName = volumeName;
+    }
     Stats.Finished = true;
     OnStatus(this, Stats);
+}
+
+void TNrvnCompress::KeepSourceOpen(bool keep) {
+    FKeepSource = keep;
+    if (!keep) ForgetSource();
+}
+
+void TNrvnCompress::ForgetSource() {
+    FKeptSource.reset();
+    FKeptSourceName.clear();
 }
 
 int64_t TNrvnCompress::MemberEnd() const {
@@ -712,6 +741,7 @@ void TNrvnCompress::OpenDisk(TOwned<TStream>& stream, int diskNumber, unsigned m
 // A plain copy reads no archive: Offset and ArchiveLength stay for the next read of
 // the archive, which may lie inside a self-extracting file.
 void TNrvnCompress::CopyFile(const String& source, const String& dest) {
+    ForgetSource();
     Abort = false;
     ExtractDirectory = ExtractFileDir(dest);
     DestFileName = ExtractFileName(dest);
@@ -778,6 +808,7 @@ int32_t TNrvnCompress::ReadBlock(TStream& stream, uint8_t* buffer, int32_t count
 // ---- writing -------------------------------------------------------------------------------
 
 bool TNrvnCompress::AddToArchive(TlzhCommand command) {
+    ForgetSource();
     Abort = false;
     Operation = 1;
     FHeaders->Spanned = false;
@@ -1050,6 +1081,7 @@ struct TNrvnCompress::TDiskVolume {
 };
 
 bool TNrvnCompress::SplitToDisks(const String& destDir, const String& firstFileName) {
+    ForgetSource();
     Abort = false;
     SourceStream = nullptr;
     bool finished = false, tableChanged = false;

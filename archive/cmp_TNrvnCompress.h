@@ -204,6 +204,14 @@ public:
     int IndexOf(const String& fileName);
     // Extracts every member named in FilesToProcess into ExtractDirectory.
     void Extract();
+    // A new file that the caller made under the target's name, created exclusively,
+    // for the next member extracted: it is written instead of a target made here, and
+    // kept when the member is complete. The caller owns it; Extract forgets it.
+    void UseFreshTarget(TNewFile* file) { FFreshTarget = file; }
+    // While set, a single-file archive stays open from one extraction to the next: an
+    // installation reads its files one member at a time from the same archive. Cleared,
+    // it is closed; so it is when the archive changes or anything else is done.
+    void KeepSourceOpen(bool keep);
     // Copies one plain file with the overwrite rule and progress reports.
     void CopyFile(const String& source, const String& dest);
 
@@ -261,6 +269,11 @@ protected:
 
 private:
     String FCompressedFile;
+    TNewFile* FFreshTarget = nullptr;
+    bool FKeepSource = false;
+    TOwned<TStream> FKeptSource;
+    String FKeptSourceName;
+    void ForgetSource();
     TOwned<TStringList> FFilesToProcess;
     TOwned<TFileHeaders> FHeaders;
     int64_t FSourcePos = 0;  // position in the volume being read, or in the archive being split

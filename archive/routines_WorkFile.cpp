@@ -38,17 +38,20 @@ void TWorkFile::Open(const String& fileName) {
     }
 }
 
-TNewFile::~TNewFile() {
+TNewFile::~TNewFile() { Discard(); }
+
+void TNewFile::Discard() {
     if (FHandle == INVALID_HANDLE_VALUE) return;
     CloseHandle(FHandle);
+    FHandle = INVALID_HANDLE_VALUE;
     // A file that cannot be deleted stays as the failed writing left it.
     DeleteFileA(FName.c_str());
 }
 
-TNewFile::TResult TNewFile::Create(const String& fileName) {
+TNewFile::TResult TNewFile::Create(const String& fileName, bool makeDirectories) {
     FName = fileName;
     TResult result = Open();
-    if (result != nfFailed || GetLastError() != ERROR_PATH_NOT_FOUND) return result;
+    if (result != nfFailed || !makeDirectories || GetLastError() != ERROR_PATH_NOT_FOUND) return result;
     String dir = ExtractFileDir(fileName);
     if (dir.empty() || !ForceDirectories(dir)) return nfFailed;
     return Open();

@@ -48,11 +48,16 @@ public:
     TNewFile(const TNewFile&) = delete;
     TNewFile& operator=(const TNewFile&) = delete;
 
-    // Creates FileName, and its missing directories when its directory is missing.
-    TResult Create(const String& fileName);
+    // Creates FileName, and its missing directories when its directory is missing
+    // and MakeDirectories is set.
+    TResult Create(const String& fileName, bool makeDirectories = true);
     HANDLE Handle() const { return FHandle; }
+    const String& Name() const { return FName; }
+    bool Made() const { return FHandle != INVALID_HANDLE_VALUE; }
     // Closes the file, which stays; false when closing it failed.
     bool Keep();
+    // Closes and deletes the file now.
+    void Discard();
 
 private:
     String FName;

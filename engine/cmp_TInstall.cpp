@@ -19,6 +19,7 @@
 #include "routines_Reboot.h"
 #include "routines_Registry.h"
 #include "routines_Strings.h"
+#include "routines_UninstallRecords.h"
 #include "routines_WaitCursor.h"
 #include "routines_WorkFile.h"
 
@@ -264,6 +265,24 @@ String TCustomInstall::GetSetupProgramPath() {
 
 // ---- the install run -----------------------------------------------------------------------------
 
+namespace {
+
+// The installation's own archive stays open while the files are processed, one
+// member after another; it is closed when they are done.
+class TArchiveKeptOpen {
+public:
+    TArchiveKeptOpen() {
+        if (GlobalCompressor) GlobalCompressor->KeepSourceOpen(true);
+    }
+    ~TArchiveKeptOpen() {
+        if (GlobalCompressor) GlobalCompressor->KeepSourceOpen(false);
+    }
+    TArchiveKeptOpen(const TArchiveKeptOpen&) = delete;
+    TArchiveKeptOpen& operator=(const TArchiveKeptOpen&) = delete;
+};
+
+}  // namespace
+
 void TCustomInstall::Install() {
     SetExitCode(0);
     try {
@@ -285,7 +304,11 @@ void TCustomInstall::Install() {
         ReadArchiveInfo();
         OnStartInstall(this);
         for (int code : StartCalls) SendComponentCall(this, code, nullptr);
-        inherited::Install();
+        {
+            TUninstallRecordSession records;
+            TArchiveKeptOpen archive;
+            inherited::Install();
+        }
         if (FUnfinishedCount > 0 || GlobalRebootNeeded) {
             // Whenever the finish run is arranged, also when the restart is left to the user.
             SaveDestinations();

@@ -17,6 +17,7 @@
 #include "routines_Registry.h"
 #include "routines_Strings.h"
 #include "routines_UninstallRecords.h"
+#include "routines_WorkFile.h"
 
 #include <climits>
 #include <cstring>
@@ -361,10 +362,13 @@ void TCustomInstallFile::Process() {
     // file whose version is read for ever.
     CheckExtractName(FDestName);
     String destPath = GetDestPath();
-    // One look-up tells existence, size and date together, and a destination found
-    // missing is not looked up again: every look-up of a missing name reads the whole
-    // destination directory.
-    TFileFacts existing = QueryFile(destPath);
+    // Every look-up of a missing name reads the whole destination directory, so the
+    // first is the new file's exclusive creation itself: where nothing was, the new
+    // file is there now under its own name, removed again unless it is completed.
+    // Only where a file is does one more look-up tell its size and date.
+    TNewFile fresh;
+    TFileFacts existing;
+    if (fresh.Create(destPath, false) != TNewFile::nfCreated) existing = QueryFile(destPath);
     DestExisted = existing.Exists;
     InstallNow = false;
     uint8_t decision = DestExisted ? TVersionResource::IsHeaderNewer(FileVersion, destPath, FileDate,
@@ -378,8 +382,13 @@ void TCustomInstallFile::Process() {
             InstallNow = false;
         }
     }
-    if (InstallNow) InstallFromArchive();
-    else Skip();
+    if (InstallNow) {
+        InstallFromArchive(fresh.Made() ? &fresh : nullptr);
+        return;
+    }
+    // Nothing is written: the new file goes before the skipped file's steps run.
+    fresh.Discard();
+    Skip();
 }
 
 void TCustomInstallFile::Skip() {
@@ -396,12 +405,12 @@ void TCustomInstallFile::Replacing() {
     InstallNow = true;
 }
 
-void TCustomInstallFile::InstallFromArchive() {
+void TCustomInstallFile::InstallFromArchive(TNewFile* fresh) {
     String recorded;
     if (ReadLocalFile(recorded)) LocalFile = recorded;
     TOwned<TNrvnCompress> own;
     if (!IsNetDistributed()) {
-        Extract(ArchiveReader(ExpandArchiveFile(), own));
+        Extract(ArchiveReader(ExpandArchiveFile(), own), fresh);
         return;
     }
     if (HasOwnArchive()) {
@@ -410,7 +419,7 @@ void TCustomInstallFile::InstallFromArchive() {
         if (!container->IsDownloaded()) container->Download();
     }
     own.reset(Construct<TNrvnCompress>(nullptr));
-    Extract(*own);
+    Extract(*own, fresh);
 }
 
 // The global archive component reads the installation's own archive, so that its
@@ -424,9 +433,9 @@ TNrvnCompress& TCustomInstallFile::ArchiveReader(const String& archive, TOwned<T
     return *own;
 }
 
-void TCustomInstallFile::Extract(TNrvnCompress& compressor) {
+void TCustomInstallFile::Extract(TNrvnCompress& compressor, TNewFile* fresh) {
     FState = ifsInstall;
-    TryFinally([&] { ExtractMember(compressor); }, [&] { FinishExtraction(compressor); });
+    TryFinally([&] { ExtractMember(compressor, fresh); }, [&] { FinishExtraction(compressor); });
 }
 
 // The new file is written under a temporary name beside the destination and takes
@@ -434,7 +443,7 @@ void TCustomInstallFile::Extract(TNrvnCompress& compressor) {
 // leaves the old file as it was. Where no file was, the archive component's own
 // work file beside the destination is that temporary name: a second one would only
 // cost more lookups of missing names.
-void TCustomInstallFile::ExtractMember(TNrvnCompress& compressor) {
+void TCustomInstallFile::ExtractMember(TNrvnCompress& compressor, TNewFile* fresh) {
     CheckRunCancelled();
     String destDir = ExpandDestDir();
     if (!ForceDirectories(destDir))
@@ -452,6 +461,7 @@ void TCustomInstallFile::ExtractMember(TNrvnCompress& compressor) {
         compressor.Overwrite = OverwriteMode;
         compressor.FilesToProcess()->Clear();
         compressor.FilesToProcess()->Add(SourcePath());
+        compressor.UseFreshTarget(fresh);
         FMemberFinished = false;
         compressor.Extract();
         if (compressor.Abort || RunCancelled()) throw EKRUserAbort();

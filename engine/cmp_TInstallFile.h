@@ -20,6 +20,7 @@ extern const TEnumInfo InstallFileStateInfo;
 uint8_t OverwriteTypeToCompareMode(TOverwriteType value);
 
 class TRepository;
+class TNewFile;
 
 class TCustomInstallFile : public TFileRelated {
     DECLARE_CLASS(TCustomInstallFile, TFileRelated)
@@ -156,9 +157,10 @@ private:
     void CheckRunCancelled() const;
     bool BeforeInstall();
     void Skip();
-    void InstallFromArchive();
-    void Extract(TNrvnCompress& compressor);
-    void ExtractMember(TNrvnCompress& compressor);
+    // Fresh: the new file made under the destination's name, none where a file was.
+    void InstallFromArchive(TNewFile* fresh);
+    void Extract(TNrvnCompress& compressor, TNewFile* fresh);
+    void ExtractMember(TNrvnCompress& compressor, TNewFile* fresh);
     void FinishExtraction(TNrvnCompress& compressor);
     void PutNewFileInPlace(const String& newPath);
     void ScheduleReplacement(const String& newPath, const String& oldPath);

@@ -5,6 +5,8 @@
 
 #include "SysUtils.h"
 
+#include <memory>
+
 // Raises the counter "Entries" of SubKey (under HKEY_LOCAL_MACHINE, absent: 0) by one
 // and gives its new value. A counter that is not a number raises EConvertError, one
 // at the largest 32-bit value IEInstall; a failed write raises EIRCannotWriteValue.
@@ -22,3 +24,26 @@ void AddFilesRecord(const String& uninstallKey, const String& text);
 
 // Appends Text to the "ActiveX" list of the uninstall key.
 void AddActiveXRecord(const String& uninstallKey, const String& text);
+
+// While a session lasts, the lists written are kept open with their counters: a
+// product of many files appends a record for each, and opening a list and reading
+// its counter again for every record would cost more than the writing. The install
+// run holds one around its processing, during which these routines alone write the
+// lists. Sessions nest; the innermost is used.
+class TUninstallRecordSession {
+public:
+    TUninstallRecordSession();
+    ~TUninstallRecordSession();
+    TUninstallRecordSession(const TUninstallRecordSession&) = delete;
+    TUninstallRecordSession& operator=(const TUninstallRecordSession&) = delete;
+
+    struct TOpenList;
+    TOpenList& Open(const String& subKey);
+    static TUninstallRecordSession* Current() { return FCurrent; }
+
+private:
+    struct TLists;
+    std::unique_ptr<TLists> FLists;
+    TUninstallRecordSession* FOuter;
+    static TUninstallRecordSession* FCurrent;
+};

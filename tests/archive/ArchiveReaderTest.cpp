@@ -340,6 +340,31 @@ TEST_F(ArchiveReader, ANewTargetIsWrittenUnderItsOwnNameAndRemovedWhenItFails) {
     EXPECT_EQ(ReadTextFile(Out("big.bin")), "theirs");
 }
 
+// An installation reads member after member from one archive, kept open meanwhile;
+// once it is no longer kept, or another archive is named, nothing holds it.
+TEST_F(ArchiveReader, AnArchiveKeptOpenBetweenMembersIsLetGoAfterwards) {
+    String a = Source("a.txt", TextBytes(9000)), b = Source("b.txt", TextBytes(5000));
+    Add({a, b});
+    for (bool byName : {false, true}) {
+        SCOPED_TRACE(byName ? "another archive named" : "no longer kept");
+        C->SetCompressedFile(ArchiveName());
+        C->KeepSourceOpen(true);
+        Extract({a});
+        Extract({b});
+        EXPECT_EQ(ReadTextFile(Out("b.txt")), TextBytes(5000));
+        EXPECT_FALSE(DeleteFileA(ArchiveName().c_str())) << "held open between the members";
+        if (byName) C->SetCompressedFile(Dir.File("other.1"));
+        else C->KeepSourceOpen(false);
+        String copy = Dir.File("copy.1");
+        ASSERT_TRUE(CopyFileA(ArchiveName().c_str(), copy.c_str(), FALSE));
+        EXPECT_TRUE(DeleteFileA(ArchiveName().c_str()));
+        ASSERT_TRUE(MoveFileA(copy.c_str(), ArchiveName().c_str()));
+        C->KeepSourceOpen(false);
+        DeleteFileA(Out("a.txt").c_str());
+        DeleteFileA(Out("b.txt").c_str());
+    }
+}
+
 TEST_F(ArchiveReader, ProgressOfExtractionCountsOutputBlocks) {
     String a = Source("a.txt", TextBytes(10000)), b = Source("b.txt", TextBytes(2000));
     Add({a, b});

@@ -297,6 +297,38 @@ TEST_F(FileProcessing, SilentAbortsBeforeInstallingAndWhileReplacing) {
     EXPECT_EQ(Records("Files"), (std::vector<String>{DestDir->File("a.txt"), DestDir->File("b.txt")}));
 }
 
+// Where no file was, the new one is written under its own name, with no temporary
+// name and no move, and nothing of it is left when it is not completed.
+TEST_F(FileProcessing, ANewDestinationIsWrittenUnderItsOwnNameAndGoneWhenNotCompleted) {
+    String content(200000, 'x');
+    for (size_t i = 0; i < content.size(); i += 3) content[i] = static_cast<char>('a' + i % 23);
+    Source("new.bin", content);
+    BuildArchive();
+    auto* file = File("new.bin");
+    std::vector<String> whileWriting;
+    bool fail = false;
+    file->OnStatus = [&](TCustomInstallFile*, int percent, int) {
+        if (percent == 100) return;
+        whileWriting = DirectoryNames(DestDir->Path());
+        if (fail) throw EncDiskFull("The disk is full");
+    };
+    Run();
+    EXPECT_EQ(whileWriting, std::vector<String>{"new.bin"});
+    EXPECT_EQ(ReadTextFile(DestDir->File("new.bin")), content);
+
+    DeleteFileA(DestDir->File("new.bin").c_str());
+    fail = true;
+    EXPECT_THROW(Run(), EncDiskFull);
+    EXPECT_EQ(DirectoryNames(DestDir->Path()), std::vector<String>{});
+
+    fail = false;
+    GlobalCompressor->Abort = false;  // as the next run starts
+    file->OnReplacing = [](TCustomInstallFile*) { Abort(); };
+    Run();
+    EXPECT_FALSE(file->InstallNow);
+    EXPECT_EQ(DirectoryNames(DestDir->Path()), std::vector<String>{}) << "a skipped new file leaves nothing";
+}
+
 TEST_F(FileProcessing, SettingTheStateInstallsOneFile) {
     Source("one.txt", "one");
     BuildArchive();

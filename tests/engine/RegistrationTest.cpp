@@ -3,6 +3,7 @@
 #include "routines_ComponentErrors.h"
 #include "routines_FileRegistrations.h"
 #include "routines_Registry.h"
+#include "routines_UninstallRecords.h"
 
 namespace {
 
@@ -104,6 +105,29 @@ TEST_F(Registrations, RecordListsOfTheUninstallEntry) {
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key + "\\Files", "File4"), Folder + "\\README.TXT");
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key + "\\Files", "File5"), Folder + "\\TOOL.DLL");
     EXPECT_EQ(Records("ActiveX"), (std::vector<String>{Folder + "\\SERVER.EXE;1", Folder + "\\X.OCX;0"}));
+}
+
+// An install run keeps the lists open while it writes them: the records are those
+// written without, and a list removed after the run is made anew by the next.
+TEST_F(Registrations, ARunsRecordsAreWrittenThroughListsKeptOpen) {
+    String key = UninstallKey();
+    WriteRegString(rkLocalMachine, key + "\\Files", "Entries", "3");
+    {
+        TUninstallRecordSession run;
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) AddFilesRecord(key, Folder + "\\" + name);
+        EXPECT_EQ(IncrementEntries(key + "\\BDE"), 1);
+        EXPECT_EQ(IncrementEntries(key + "\\BDE"), 2);
+        EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key + "\\Files", "Entries"), "6") << "counted as it goes";
+    }
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key + "\\Files", "File4"), Folder + "\\A.TXT");
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key + "\\Files", "File6"), Folder + "\\C.TXT");
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key + "\\BDE", "Entries"), "2");
+    DeleteRegTree(HKEY_LOCAL_MACHINE, key);
+    {
+        TUninstallRecordSession run;
+        AddFilesRecord(key, Folder + "\\D.TXT");
+    }
+    EXPECT_EQ(Records("Files"), (std::vector<String>{Folder + "\\D.TXT"}));
 }
 
 TEST_F(Registrations, AListWhoseCounterIsNoNumberGivesWayToTheNextOfTheSeries) {
