@@ -2,6 +2,7 @@
 
 #include "routines_API.h"
 #include "routines_ComponentErrors.h"
+#include "routines_DownloadChecksums.h"
 #include "routines_Exceptions.h"
 
 IMPLEMENT_CLASS(TCustomLoginInformation, TPersistent, nullptr)
@@ -207,11 +208,13 @@ int InitCount = 0;
 void cmp_TNetInstallLocation_Initialize() {
     if (InitCount++ > 0) return;
     cmp_TNrvnFTP_Initialize();
+    routines_DownloadChecksums_Initialize();
     RegisterClass(TNetInstallLocation::StaticClass());
 }
 
 void cmp_TNetInstallLocation_Finalize() {
     if (InitCount == 0 || --InitCount > 0) return;
     UnRegisterClass(TNetInstallLocation::StaticClass());
+    routines_DownloadChecksums_Finalize();
     cmp_TNrvnFTP_Finalize();
 }

@@ -26,8 +26,11 @@ class Handler(FTPHandler):
     sessions_file = None
 
     def on_disconnect(self):
-        with open(self.sessions_file, "a") as f:
-            f.write("ended\n")
+        try:
+            with open(self.sessions_file, "a") as f:
+                f.write("ended\n")
+        except OSError:
+            pass  # the test that counted them has gone
 
 
 def main():
