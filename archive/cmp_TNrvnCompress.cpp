@@ -45,16 +45,13 @@ private:
     F FAction;
 };
 
-// A short string: the length byte, the text, zeros up to its full width.
-void PutShortString(uint8_t* p, const String& text, int maxLength) {
-    size_t n = std::min<size_t>(text.size(), static_cast<size_t>(maxLength));
-    p[0] = static_cast<uint8_t>(n);
-    std::memcpy(p + 1, text.data(), n);
-}
-
-String GetShortString(const uint8_t* p, int maxLength) {
-    if (p[0] > maxLength) Corrupt();
-    return String(reinterpret_cast<const char*>(p + 1), p[0]);
+// A text into its stored field, cut to the field's width.
+template <size_t N>
+uint8_t PutStoredText(char (&field)[N], const String& text) {
+    size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = 0;
+    return static_cast<uint8_t>(n);
 }
 
 // Reads until Count bytes arrived or the stream ends.
@@ -80,14 +77,6 @@ void WriteArchiveStart(TStream& stream, int32_t count, bool spanned) {
 // Only the first ";"-separated item of a list line names a member.
 String FirstItem(const String& line) { return GetItem(line, 1, ';'); }
 
-// The file-name part of a stored path, whichever separator the path used.
-String NamePart(const String& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == String::npos ? path : path.substr(cut + 1);
-}
-
-// A name that stands for a file of its own in a directory.
-bool IsFileName(const String& name) { return !Trim(name).empty() && name != "." && name != ".."; }
 
 int32_t Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -136,39 +125,81 @@ uint8_t PercentOf(int64_t part, int64_t whole, int limit) {
 
 int32_t AddClamped(int32_t total, int64_t amount) { return Clamp32(static_cast<int64_t>(total) + amount); }
 
+String MemberNamePart(const String& path) { return StoredNamePart(path.c_str()); }
+
 String VolumeFileName(const String& fileName, int volume) { return ChangeFileExt(fileName, "." + IntToStr(volume)); }
+
+namespace {
+
+// Windows opens a device for these names in any directory, whatever extension and
+// trailing blanks follow them: a device would be taken for an existing file, and
+// reading its version would wait for ever.
+bool IsDeviceName(const String& name) {
+    String base = name.substr(0, name.find('.'));
+    base.erase(base.find_last_not_of(' ') + 1);
+    base = UpperCase(base);
+    if (base == "AUX" || base == "CON" || base == "PRN" || base == "NUL") return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+           base[3] <= '9';
+}
+
+// A name that stands for a file of its own in a directory.
+bool IsFileName(const String& name) {
+    return !Trim(name).empty() && name != "." && name != ".." && !IsDeviceName(name);
+}
+
+}  // namespace
+
+TDateTime StoredFileDate(HANDLE file) {
+    int age = FileGetDate(file);
+    return age == -1 ? 0 : FileDateToDateTime(age);
+}
+
+void CheckExtractName(const String& name) {
+    if (!IsFileName(MemberNamePart(name)))
+        throw ENrvnCompress(Format("The name <%s> cannot be the name of an extracted file", {name}));
+}
 
 // ---- TFileHeaderRecord -------------------------------------------------------------
 
-void TFileHeaderRecord::Encode(uint8_t (&bytes)[FileHeaderSize]) const {
-    std::memset(bytes, 0, sizeof bytes);
-    PutInt32(bytes + 0, MemberNumber);
-    PutDouble(bytes + 4, FileDate);
-    bytes[12] = LastVolume;
-    PutInt32(bytes + 16, LastDataByte);
-    PutShortString(bytes + 20, FilePath, MaxStoredPathLength);
-    PutInt32(bytes + 124, NextHeader);
-    PutInt32(bytes + 128, UncompressedSize);
-    PutInt32(bytes + 132, FirstDataByte);
-    PutInt32(bytes + 136, CompressedSize);
-    bytes[140] = FirstVolume;
-    PutShortString(bytes + 141, FileVersion, MaxStoredVersionLength);
+TStoredHeader TFileHeaderRecord::Stored() const {
+    TStoredHeader h;
+    h.MemberNumber = MemberNumber;
+    h.FileDate = FileDate;
+    h.LastVolume = LastVolume;
+    h.LastDataByte = LastDataByte;
+    h.FilePathLength = PutStoredText(h.FilePath, FilePath);
+    h.NextHeader = NextHeader;
+    h.UncompressedSize = UncompressedSize;
+    h.FirstDataByte = FirstDataByte;
+    h.CompressedSize = CompressedSize;
+    h.FirstVolume = FirstVolume;
+    h.FileVersionLength = PutStoredText(h.FileVersion, FileVersion);
+    return h;
 }
 
-TFileHeaderRecord TFileHeaderRecord::Decode(const uint8_t (&bytes)[FileHeaderSize]) {
+TFileHeaderRecord TFileHeaderRecord::FromStored(const TStoredHeader& h) {
     TFileHeaderRecord r;
-    r.MemberNumber = GetInt32(bytes + 0);
-    r.FileDate = GetDouble(bytes + 4);
-    r.LastVolume = bytes[12];
-    r.LastDataByte = GetInt32(bytes + 16);
-    r.FilePath = GetShortString(bytes + 20, MaxStoredPathLength);
-    r.NextHeader = GetInt32(bytes + 124);
-    r.UncompressedSize = GetInt32(bytes + 128);
-    r.FirstDataByte = GetInt32(bytes + 132);
-    r.CompressedSize = GetInt32(bytes + 136);
-    r.FirstVolume = bytes[140];
-    r.FileVersion = GetShortString(bytes + 141, MaxStoredVersionLength);
+    r.MemberNumber = h.MemberNumber;
+    r.FileDate = h.FileDate;
+    r.LastVolume = h.LastVolume;
+    r.LastDataByte = h.LastDataByte;
+    r.FilePath.assign(h.FilePath, h.FilePathLength);
+    r.NextHeader = h.NextHeader;
+    r.UncompressedSize = h.UncompressedSize;
+    r.FirstDataByte = h.FirstDataByte;
+    r.CompressedSize = h.CompressedSize;
+    r.FirstVolume = h.FirstVolume;
+    r.FileVersion.assign(h.FileVersion, h.FileVersionLength);
     return r;
+}
+
+void TFileHeaderRecord::Encode(uint8_t (&bytes)[FileHeaderSize]) const { EncodeStoredHeader(Stored(), bytes); }
+
+TFileHeaderRecord TFileHeaderRecord::Decode(const uint8_t (&bytes)[FileHeaderSize]) {
+    TStoredHeader h;
+    if (!DecodeStoredHeader(bytes, h)) Corrupt();
+    return FromStored(h);
 }
 
 // ---- TFileHeader -----------------------------------------------------------------
@@ -185,8 +216,7 @@ void TFileHeader::LoadFromFile(const String& line) {
         if (size > kMaxMemberSize)
             throw ENrvnCompress(Format("The file %s is 2 GB or larger and cannot be stored in an archive", {path}));
         UncompressedSize = static_cast<int32_t>(size);
-        int age = FileGetDate(file->Handle());
-        FileDate = age == -1 ? 0 : FileDateToDateTime(age);
+        FileDate = StoredFileDate(file->Handle());
     }
     VersionReader().SetFileName(path);
     FileVersion = VersionReader().VersionInfo()->FileVersion.substr(0, MaxStoredVersionLength);
@@ -216,7 +246,9 @@ void TFileHeader::GetFileStats(TlzhFileStats& stats) const {
     stats.Header = Record();
 }
 
-bool TFileHeader::IsValid() const { return !Trim(FilePath).empty(); }
+bool TFileHeader::IsValid() const {
+    return IsValidStoredPath(FilePath.data(), static_cast<int>(FilePath.size()));
+}
 
 // ---- TFileHeaders ----------------------------------------------------------------
 
@@ -300,45 +332,28 @@ void TFileHeaders::GetTotalStats(TlzhFileStats& stats) const {
 
 namespace {
 
-// A header found at Position of an archive [Offset, Limit) must lie inside it, point
-// onwards to the next header, and keep its data inside the archive.
-void CheckHeader(const TFileHeader& h, int64_t position, int64_t offset, int64_t limit, bool spanned) {
-    int64_t next = offset + h.NextHeader;
-    if (next < position + FileHeaderSize || next > limit) Corrupt();
-    if (h.UncompressedSize < 0 || h.CompressedSize < 0) Corrupt();
-    if (spanned) {
-        if (h.FirstVolume < 1 || h.LastVolume < h.FirstVolume || h.FirstDataByte < 0 || h.LastDataByte < 0)
-            Corrupt();
-        if (h.FirstVolume == h.LastVolume && h.LastDataByte < h.FirstDataByte - 1) Corrupt();
-        return;
-    }
-    if (h.FirstVolume != 0 || h.LastVolume != 0) Corrupt();
-    int64_t first = offset + h.FirstDataByte, last = offset + h.LastDataByte;
-    if (first < position + FileHeaderSize || last < first - 1 || last >= limit) Corrupt();
+bool ReadFromStream(void* source, int64_t position, void* buffer, int32_t count) {
+    auto& stream = *static_cast<TStream*>(source);
+    return stream.Seek(position, soFromBeginning) == position && ReadUpTo(stream, buffer, count) == count;
 }
 
 }  // namespace
 
 void TFileHeaders::LoadFromStream(TStream& stream, int64_t offset, int64_t limit) {
     Clear();
-    if (limit < 0) limit = stream.Size();
-    const char* countError = "Could not read the file header count for the compressed file";
-    if (offset < 0 || offset + ArchiveStartSize > limit) throw ENrvnCompress(countError);
-    stream.Seek(offset, soFromBeginning);
-    uint8_t start[ArchiveStartSize];
-    if (ReadUpTo(stream, start, ArchiveStartSize) != ArchiveStartSize) throw ENrvnCompress(countError);
-    int32_t count = GetInt32(start);
-    if (start[4] > 1) Corrupt();
-    Spanned = start[4] == 1;
-    // Every member takes a header at least, so a larger count cannot be right.
-    if (count > (limit - offset - ArchiveStartSize) / FileHeaderSize) Corrupt();
-    int64_t position = offset + ArchiveStartSize;
-    for (int32_t i = 0; i < count; ++i) {
-        if (position + FileHeaderSize > limit || stream.Seek(position, soFromBeginning) != position) Corrupt();
+    TStoredTable table(&ReadFromStream, &stream, offset, limit < 0 ? stream.Size() : limit);
+    switch (table.Start()) {
+    case trGood: break;
+    case trNoCount: throw ENrvnCompress("Could not read the file header count for the compressed file");
+    case trCorrupt: Corrupt();
+    }
+    Spanned = table.Spanned();
+    for (int32_t i = 0; i < table.Count(); ++i) {
+        TStoredHeader stored;
+        if (table.Next(stored) != trGood) Corrupt();
         TOwned<TFileHeader> header(new TFileHeader());
-        header->LoadFromStream(stream);
-        CheckHeader(*header, position, offset, limit, Spanned);
-        position = offset + header->NextHeader;
+        static_cast<TFileHeaderRecord&>(*header) = TFileHeaderRecord::FromStored(stored);
+        header->InArchive = true;
         Add(std::move(header));
     }
 }
@@ -393,6 +408,8 @@ void TNrvnCompress::SetCompressedFile(const String& value) {
     if (CompareText(value, FCompressedFile) == 0) return;
     // The volumes of one disk set share the table read from the first.
     if (HeadersLoaded) HeadersLoaded = CompareText(ChangeFileExt(value, ".1"), ChangeFileExt(FCompressedFile, ".1")) == 0;
+    // The table kept after adding is the written archive's, not this one's.
+    if (Operation == 1) Operation = 0;
     FCompressedFile = value;
 }
 
@@ -462,21 +479,24 @@ int TNrvnCompress::IndexOf(const String& fileName) {
 // ---- running an operation ---------------------------------------------------------------
 
 template <class F>
-void TNrvnCompress::RunOperation(F body, bool silentAbortEnds) {
+bool TNrvnCompress::RunOperation(F body, bool silentAbortEnds) {
     try {
         body();
+        return true;
     } catch (const EncAborted&) {
         Abort = true;
         OnAborted(this);
     } catch (const EAbort&) {
         // A handler cancelled the step quietly.
-        if (silentAbortEnds) return;
-        Abort = true;
-        throw;
+        if (!silentAbortEnds) {
+            Abort = true;
+            throw;
+        }
     } catch (...) {
         Abort = true;
         throw;
     }
+    return false;
 }
 
 void TNrvnCompress::WriteAll(TStream& stream, const void* buffer, int32_t count) {
@@ -517,10 +537,8 @@ void TNrvnCompress::Extract() {
 }
 
 String TNrvnCompress::TargetName() const {
-    String name = NamePart(DestFileName);
-    if (!IsFileName(name))
-        throw ENrvnCompress(Format("The name <%s> cannot be the name of an extracted file", {DestFileName}));
-    return AddBackslash(ExtractDirectory) + name;
+    CheckExtractName(DestFileName);
+    return AddBackslash(ExtractDirectory) + MemberNamePart(DestFileName);
 }
 
 void TNrvnCompress::ExtractMember(const String& line) {
@@ -531,7 +549,7 @@ void TNrvnCompress::ExtractMember(const String& line) {
     CurrentHeader = FHeaders->GetFileHeaders(index);
     CurrentHeader->GetFileStats(Stats);
     if (Trim(DestFileName).empty()) {
-        DestFileName = NamePart(CurrentHeader->FilePath);
+        DestFileName = MemberNamePart(CurrentHeader->FilePath);
         if (!IsFileName(DestFileName))
             throw ENrvnCompress(Format("The stored path <%s> names no file that can be extracted",
                                        {CurrentHeader->FilePath}));
@@ -675,10 +693,10 @@ void TNrvnCompress::OpenDisk(TOwned<TStream>& stream, int diskNumber, unsigned m
 
 // ---- the plain copy ---------------------------------------------------------------------
 
+// A plain copy reads no archive: Offset and ArchiveLength stay for the next read of
+// the archive, which may lie inside a self-extracting file.
 void TNrvnCompress::CopyFile(const String& source, const String& dest) {
     Abort = false;
-    Offset = 0;
-    ArchiveLength = 0;
     ExtractDirectory = ExtractFileDir(dest);
     DestFileName = ExtractFileName(dest);
     TFinally clearName([this] { DestFileName.clear(); });
@@ -735,7 +753,7 @@ int32_t TNrvnCompress::ReadBlock(TStream& stream, uint8_t* buffer, int32_t count
 
 // ---- writing -------------------------------------------------------------------------------
 
-void TNrvnCompress::AddToArchive(TlzhCommand command) {
+bool TNrvnCompress::AddToArchive(TlzhCommand command) {
     Abort = false;
     Operation = 1;
     FHeaders->Spanned = false;
@@ -748,7 +766,7 @@ void TNrvnCompress::AddToArchive(TlzhCommand command) {
         SourceStream = nullptr;
         DestStream = nullptr;
     });
-    RunOperation([&] {
+    return RunOperation([&] {
         try {
             String dir = ExtractFileDir(FCompressedFile);
             if (!dir.empty() && !ForceDirectories(dir))
@@ -782,7 +800,7 @@ void TNrvnCompress::CreateArchive() {
 void TNrvnCompress::AppendToArchive() {
     TOwned<TFileStream> file = OpenShared(FCompressedFile, fmOpenReadWrite, "Cannot create the file %s");
     TNrvnNormalHandleStream archive(file->Handle());
-    if (!IsWrittenTable()) LoadTable(archive, 0);
+    if (!IsWrittenTable(archive)) LoadTable(archive, 0);
     FWrittenFile.clear();
     if (FHeaders->Spanned)
         throw ENrvnCompress(Format("Members cannot be added to %s: it is the first disk of a disk set", {FCompressedFile}));
@@ -814,7 +832,7 @@ namespace {
 // The size and last write time of a file, false when they cannot be read.
 bool FileStamp(const String& fileName, int64_t& size, uint64_t& time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributeData(fileName, data)) return false;
     size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     time = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     return true;
@@ -830,11 +848,25 @@ void TNrvnCompress::NoteWrittenTable() {
     FWrittenFile = FCompressedFile;
 }
 
-bool TNrvnCompress::IsWrittenTable() const {
+// Another archive put in its place can have the same size and time: its count, its
+// flag and its last header must be those of the table too.
+bool TNrvnCompress::IsWrittenTable(TStream& archive) const {
     int64_t size = -1;
     uint64_t time = 0;
-    return !FWrittenFile.empty() && CompareText(FWrittenFile, FCompressedFile) == 0 &&
-           FileStamp(FCompressedFile, size, time) && size == FWrittenSize && time == FWrittenTime;
+    if (FWrittenFile.empty() || CompareText(FWrittenFile, FCompressedFile) != 0 ||
+        !FileStamp(FCompressedFile, size, time) || size != FWrittenSize || time != FWrittenTime)
+        return false;
+    uint8_t start[ArchiveStartSize];
+    if (archive.Seek(0, soFromBeginning) != 0 || ReadUpTo(archive, start, ArchiveStartSize) != ArchiveStartSize ||
+        GetInt32(start) != FHeaders->Count() || start[4] != (FHeaders->Spanned ? 1 : 0))
+        return false;
+    int n = FHeaders->Count();
+    if (n == 0) return true;
+    int64_t position = n == 1 ? ArchiveStartSize : FHeaders->GetFileHeaders(n - 2)->NextHeader;
+    uint8_t stored[FileHeaderSize], kept[FileHeaderSize];
+    FHeaders->GetFileHeaders(n - 1)->Encode(kept);
+    return archive.Seek(position, soFromBeginning) == position &&
+           ReadUpTo(archive, stored, FileHeaderSize) == FileHeaderSize && std::memcmp(stored, kept, FileHeaderSize) == 0;
 }
 
 void TNrvnCompress::AddMembers(TStream& archive) {
@@ -947,13 +979,19 @@ struct TNrvnCompress::TDiskVolume {
     String Dir;        // where the next volumes go; OnNewDisk may change it
     String FirstName;  // name of volume 1
     String FileName;   // the volume being written
+    int Number = 0;
     int64_t Written = 0;
+    // What this run wrote to volume 1: its size once closed, and the table at its
+    // start. They tell volume 1 of this set from a files.1 of another set.
+    int64_t FirstSize = -1;
+    String FirstTable;
     TOwned<TFileStream> File;
     // Writes through the handle report a full disk by their count instead of raising.
     TOwned<TNrvnNormalHandleStream> Out;
 
     void Create(int number) {
         Close();
+        Number = number;
         FileName = AddBackslash(Dir) + (number == 1 ? FirstName : VolumeFileName(FirstName, number));
         try {
             File.reset(new TFileStream(FileName, fmCreate));
@@ -964,6 +1002,7 @@ struct TNrvnCompress::TDiskVolume {
         Written = 0;
     }
     void Close() {
+        if (Number == 1 && File) FirstSize = Written;
         Out.reset();
         File.reset();
     }
@@ -1000,12 +1039,17 @@ bool TNrvnCompress::SplitToDisks(const String& destDir, const String& firstFileN
             volume.Create(1);
             // The headers still hold the source's positions and no volume numbers,
             // which no disk set has: until the end volume 1 cannot pass for a set.
-            FHeaders->SaveToStream(*volume.Out);
-            volume.Written = ArchiveStartSize + static_cast<int64_t>(FileHeaderSize) * FHeaders->Count();
+            TMemoryStream table;
+            FHeaders->SaveToStream(table);
+            volume.FirstTable.assign(static_cast<const char*>(table.Memory()), static_cast<size_t>(table.Size()));
+            if (volume.Write(reinterpret_cast<const uint8_t*>(volume.FirstTable.data()),
+                             static_cast<int32_t>(volume.FirstTable.size())) !=
+                static_cast<int32_t>(volume.FirstTable.size()))
+                throw ENrvnCompress(kWriteHeaders);
             for (int i = 0; i < FHeaders->Count(); ++i) SplitMember(*FHeaders->GetFileHeaders(i), volume);
             String lastVolume = volume.FileName;
             volume.Close();
-            FinishDiskSet(lastVolume);
+            FinishDiskSet(lastVolume, volume);
             finished = true;
         },
         false);
@@ -1078,14 +1122,40 @@ void TNrvnCompress::NextVolume(TDiskVolume& volume) {
     volume.Create(Volume);
 }
 
-void TNrvnCompress::FinishDiskSet(const String& lastVolumeName) {
-    TOwned<TStream> first;
+namespace {
+
+// Whether Stream holds the volume 1 that this run wrote: its size and its table.
+bool IsWrittenFirstVolume(TStream& stream, int64_t size, const String& table) {
+    if (stream.Size() != size || stream.Seek(0, soFromBeginning) != 0) return false;
+    String start(table.size(), '\0');
+    return ReadUpTo(stream, start.data(), static_cast<int32_t>(start.size())) == static_cast<int32_t>(start.size()) &&
+           start == table;
+}
+
+}  // namespace
+
+// The disk in the drive at the end may hold a files.1 of another set (a floppy used
+// again): the table goes only onto the volume 1 written in this run, which is asked
+// for until it comes.
+void TNrvnCompress::FinishDiskSet(const String& lastVolumeName, const TDiskVolume& volume) {
     String name = lastVolumeName;
-    OpenDisk(first, 1, fmOpenReadWrite, name);
-    auto* file = dynamic_cast<THandleStream*>(first.get());
-    if (!file) throw ENrvnCompress(kWriteHeaders);
-    TNrvnNormalHandleStream out(file->Handle());
-    FHeaders->SaveToStream(out);
+    for (int attempt = 1;; ++attempt) {
+        TOwned<TStream> first;
+        OpenDisk(first, 1, fmOpenReadWrite, name);
+        auto* file = dynamic_cast<THandleStream*>(first.get());
+        if (!file) throw ENrvnCompress(kWriteHeaders);
+        if (IsWrittenFirstVolume(*file, volume.FirstSize, volume.FirstTable)) {
+            TNrvnNormalHandleStream out(file->Handle());
+            FHeaders->SaveToStream(out);
+            return;
+        }
+        first.reset();
+        String message = Format("The disk in the drive is not disk 1 of this set: its %s belongs to another set", {name});
+        if (attempt == 4 || !OnNewDisk.Assigned()) throw ENrvnCompress(message);
+        String path = ExcludeTrailingBackslash(ExtractFilePath(name));
+        OnNewDisk(this, 1, path);
+        name = AddBackslash(path) + ExtractFileName(name);
+    }
 }
 
 // ---- the unit ----------------------------------------------------------------------------

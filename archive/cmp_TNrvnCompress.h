@@ -1,17 +1,14 @@
 // The archive component: the file headers of an archive and their table, the
 // progress record handed to every event, and TNrvnCompress, which writes archives,
-// extracts their members and copies plain files with the same overwrite rule.
-//
-// Stored layout (all integers little-endian, positions counted from the archive's
-// first byte): a member count (int32) and the spanned flag (byte), then in a single
-// file each member as its 164-byte header followed by its zlib stream; in a disk set
-// all headers back to back, the data after them running on across the volumes.
+// extracts their members and copies plain files with the same overwrite rule. The
+// stored layout is routines_ArchiveLayout's.
 #pragma once
 
 #include "TComponent.h"
 #include "TEvent.h"
 #include "TPropertyTable.h"
 #include "TStrings.h"
+#include "routines_ArchiveLayout.h"
 #include "routines_Compression.h"
 #include "routines_Exceptions.h"
 #include "routines_Types.h"
@@ -21,11 +18,6 @@
 #include <vector>
 
 class TNrvnCompress;
-
-constexpr int32_t FileHeaderSize = 164;
-constexpr int32_t ArchiveStartSize = 5;       // member count and spanned flag
-constexpr int MaxStoredPathLength = 100;
-constexpr int MaxStoredVersionLength = 20;
 
 // One member's header as it is kept in memory; Encode and Decode give and take its
 // 164 stored bytes field by field.
@@ -45,6 +37,8 @@ struct TFileHeaderRecord {
     void Encode(uint8_t (&bytes)[FileHeaderSize]) const;
     // Raises the corrupt-headers error when a length byte is out of range.
     static TFileHeaderRecord Decode(const uint8_t (&bytes)[FileHeaderSize]);
+    TStoredHeader Stored() const;
+    static TFileHeaderRecord FromStored(const TStoredHeader& stored);
 };
 
 // The statistics handed to every event of the archive component.
@@ -72,6 +66,18 @@ int32_t AddClamped(int32_t total, int64_t amount);
 // The name of volume N of a disk set: the name of any of its volumes with the
 // extension replaced by "." and N (files.1, files.2 ...).
 String VolumeFileName(const String& fileName, int volume);
+// The file-name part of a member's stored path, whichever separator ("\\", "/" or
+// ":") the build machine used.
+String MemberNamePart(const String& path);
+// The date that an archive stores for an open file: its packed date-time as a
+// date-time value; 0 when the file's date has no packed form (before 1980 or after
+// 2107) or cannot be read.
+TDateTime StoredFileDate(HANDLE file);
+// Raises the archive component's error when the file-name part of Name cannot name
+// a file of its own in a directory: blank, "." or "..", or a device (AUX, CON, PRN,
+// NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension and trailing blanks
+// and dots). Nothing is opened.
+void CheckExtractName(const String& name);
 
 // One member in memory: its stored record and whether it came from an archive.
 class TFileHeader : public TObject, public TFileHeaderRecord {
@@ -196,8 +202,10 @@ public:
     void CopyFile(const String& source, const String& dest);
 
     // ---- writing ------------------------------------------------------------------
-    // Writes the members named by FilesToProcess into CompressedFile.
-    void AddToArchive(TlzhCommand command);
+    // Writes the members named by FilesToProcess into CompressedFile. True when they
+    // were written; false when a cancel or a handler's silent abort stopped them (the
+    // archive is then as it was).
+    bool AddToArchive(TlzhCommand command);
 
     // ---- disk spanning ----------------------------------------------------------
     // Copies the members' compressed data of the single-file archive CompressedFile
@@ -261,8 +269,9 @@ private:
     // Runs an operation with the component's exception handling: a cancel fires
     // OnAborted and ends there, the silent abort ends there too unless
     // SilentAbortEnds is false; every other error sets Abort and is raised again.
+    // True when Body ran to its end.
     template <class F>
-    void RunOperation(F body, bool silentAbortEnds = true);
+    bool RunOperation(F body, bool silentAbortEnds = true);
     void LoadTable(TStream& stream, int64_t offset);
     void EnsureHeaders();
     int64_t ArchiveLimit(TStream& stream) const;
@@ -281,7 +290,7 @@ private:
     void CreateArchive();
     void AppendToArchive();
     void NoteWrittenTable();
-    bool IsWrittenTable() const;
+    bool IsWrittenTable(TStream& archive) const;
     void AddMembers(TStream& archive);
     void AddOneMember(TStream& archive, TFileHeader& header);
     void CopyStreamInto(TStream& archive, TStream& work, int64_t size, const String& workName);
@@ -289,7 +298,7 @@ private:
     void CheckSplitSource(const String& firstFileName) const;
     void SplitMember(TFileHeader& header, TDiskVolume& volume);
     void NextVolume(TDiskVolume& volume);
-    void FinishDiskSet(const String& lastVolumeName);
+    void FinishDiskSet(const String& lastVolumeName, const TDiskVolume& volume);
 
     void WriteAll(TStream& stream, const void* buffer, int32_t count);
     void ReportProgress(int32_t bytes, int32_t fileWhole, int32_t totalWhole);

@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "TPropertyTable.h"
 #include "TStream.h"
+#include "routines_ArchiveLayout.h"
 
 #include <cmath>
 #include <cstring>
@@ -184,7 +185,7 @@ namespace {
 // installation of many data files would spend most of its time there.
 // A bare name is left to the library, which looks for it along the search path.
 bool MayHoldVersionInfo(const String& fileName) {
-    if (fileName.find_first_of("\\/:") == String::npos) return true;
+    if (LastDelimiter("\\/:", fileName) == 0) return true;
     HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -327,12 +328,14 @@ String FileVersionOf(const String& fileName) {
 
 // The decision of every mode once the existing file is known to exist; NewDate
 // gives the new side's date, or false when it cannot be read.
+// ExistingLength: the existing file's version is cut to this many characters first.
 template <class NewDate>
-uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, NewDate newDate) {
+uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, NewDate newDate,
+               size_t existingLength = String::npos) {
     if (mode == 0) return vcReplace;
     if (mode == 1) return vcKeep;
     if (mode == 2 || mode == 4) {
-        uint8_t decision = VersionDecision(newVersion, FileVersionOf(existing));
+        uint8_t decision = VersionDecision(newVersion, FileVersionOf(existing).substr(0, existingLength));
         if (mode == 2 || decision != vcSame) return decision;
     }
     TDateTime mine = 0, theirs = 0;
@@ -369,10 +372,17 @@ uint8_t TVersionResource::IsHeaderNewer(const String& version, const String& fil
     VersionReader();
     if (mode > 4) return vcFailed;
     if (!Exists(fileName)) return vcReplace;
-    return Decide(mode, version, fileName, [&](TDateTime& d) {
-        d = date;
-        return true;
-    });
+    // A stored version of the full stored length may have been cut: the existing
+    // file's version is compared as it would have been stored.
+    const size_t stored = MaxStoredVersionLength;
+    size_t existingLength = version.size() == stored ? stored : String::npos;
+    return Decide(
+        mode, version, fileName,
+        [&](TDateTime& d) {
+            d = date;
+            return true;
+        },
+        existingLength);
 }
 
 // ---- the global reader and the unit ---------------------------------------------------

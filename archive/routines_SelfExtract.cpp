@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kSignatureLength = 14;
-constexpr char kSignature[] = "SELFEXTRACTING";
-constexpr int kSignatureEnd = 1 + kSignatureLength;  // the zero byte after the text
-constexpr int kPositions = 16;
-constexpr int kReservedStart = 32;
 constexpr int32_t kCopyBlock = 8192;
 
 const char* const kNoTrailer =
@@ -93,38 +88,6 @@ private:
 
 // ---- the trailer ------------------------------------------------------------------
 
-void SelfExtractTrailer::Encode(uint8_t (&bytes)[SelfExtractTrailerSize]) const {
-    std::memset(bytes, 0, sizeof bytes);
-    bytes[0] = kSignatureLength;
-    std::memcpy(bytes + 1, kSignature, kSignatureLength);
-    PutInt32(bytes + kPositions, Setup1Start);
-    PutInt32(bytes + kPositions + 4, Setup1End);
-    PutInt32(bytes + kPositions + 8, Files1Start);
-    PutInt32(bytes + kPositions + 12, Files1End);
-}
-
-bool SelfExtractTrailer::Decode(const uint8_t (&bytes)[SelfExtractTrailerSize], int64_t fileSize,
-                                SelfExtractTrailer& trailer) {
-    if (bytes[0] != kSignatureLength || std::memcmp(bytes + 1, kSignature, kSignatureLength) != 0) return false;
-    if (bytes[kSignatureEnd] != 0) return false;
-    if (std::any_of(bytes + kReservedStart, bytes + SelfExtractTrailerSize, [](uint8_t b) { return b != 0; }))
-        return false;
-    SelfExtractTrailer t;
-    t.Setup1Start = GetInt32(bytes + kPositions);
-    t.Setup1End = GetInt32(bytes + kPositions + 4);
-    t.Files1Start = GetInt32(bytes + kPositions + 8);
-    t.Files1End = GetInt32(bytes + kPositions + 12);
-    const int64_t trailerPos = fileSize - SelfExtractTrailerSize;
-    if (t.Setup1Start <= 0 || t.Setup1End < t.Setup1Start) return false;
-    if (t.HasFiles1()) {
-        if (t.Files1Start <= t.Setup1End || t.Files1End < t.Files1Start || t.Files1End >= trailerPos) return false;
-    } else if (t.Setup1End >= trailerPos) {
-        return false;
-    }
-    trailer = t;
-    return true;
-}
-
 bool TryReadSelfExtractInfo(const String& fileName, SelfExtractTrailer& trailer) {
     trailer = SelfExtractTrailer();
     TOwned<TFileStream> file;
@@ -191,10 +154,6 @@ void MakeSelfExtractingExe(const String& setupExe, const String& setup1, const S
 
 void SetSelfExtractOffset(TNrvnCompress& compressor, const SelfExtractTrailer& trailer) {
     SetArchiveRange(compressor, trailer.Files1Start, trailer.Files1End);
-}
-
-void SetSetupArchiveOffset(TNrvnCompress& compressor, const SelfExtractTrailer& trailer) {
-    SetArchiveRange(compressor, trailer.Setup1Start, trailer.Setup1End);
 }
 
 // ---- parts of the executable ----------------------------------------------------------

@@ -6,33 +6,12 @@
 #pragma once
 
 #include "SysUtils.h"
+#include "routines_ArchiveLayout.h"
 
 #include <cstdint>
 #include <functional>
 
 class TNrvnCompress;
-
-constexpr int32_t SelfExtractTrailerSize = 56;
-
-// The trailer. Positions are byte positions in the executable, the ends inclusive.
-// Stored little-endian: the length byte 14, "SELFEXTRACTING", a zero byte, the four
-// positions as signed 32-bit numbers, 24 zero bytes.
-struct SelfExtractTrailer {
-    int32_t Setup1Start = 0;  // the size of the loading program
-    int32_t Setup1End = 0;
-    int32_t Files1Start = 0;  // both 0 when no files.1 was appended
-    int32_t Files1End = 0;
-
-    bool HasFiles1() const { return Files1Start != 0 || Files1End != 0; }
-
-    void Encode(uint8_t (&bytes)[SelfExtractTrailerSize]) const;
-    // The trailer stored in Bytes, the last bytes of a file of FileSize bytes; false
-    // unless the signature and the zero bytes are there and the positions lie in
-    // order inside the file: 0 < setup.1 start <= setup.1 end < files.1 start <=
-    // files.1 end < the trailer's position (or both files.1 fields 0).
-    static bool Decode(const uint8_t (&bytes)[SelfExtractTrailerSize], int64_t fileSize,
-                       SelfExtractTrailer& trailer);
-};
 
 // The valid trailer of FileName; IEInstall "Could not read the extraction info from
 // the archive file %s when trying to find the correct offset into the self
@@ -53,8 +32,6 @@ void MakeSelfExtractingExe(const String& setupExe, const String& setup1, const S
 // byte, ArchiveLength its size. Without files.1 the archive is read from byte 0.
 // The header table is read again at the next use.
 void SetSelfExtractOffset(TNrvnCompress& compressor, const SelfExtractTrailer& trailer);
-// The same for setup.1.
-void SetSetupArchiveOffset(TNrvnCompress& compressor, const SelfExtractTrailer& trailer);
 
 // Writes Count bytes of Source from position First into the new file Target (an
 // existing one is replaced), in blocks of 8192 bytes, calling AfterBlock after each.

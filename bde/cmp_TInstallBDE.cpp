@@ -10,6 +10,7 @@
 #include "routines_Registry.h"
 #include "routines_ShellFolders.h"
 #include "routines_Strings.h"
+#include "routines_UninstallRecords.h"
 
 #include <vector>
 
@@ -51,10 +52,21 @@ const char* const CannotLoadLibrary =
     "Could not load IDAPINST.DLL in cmp_TInstallBDE. If you have the UseLoadingProgram set to FALSE for the TInstall "
     "component, then you will need to distribute this file along with your installation executable file";
 const char* const MissingEntryPoint = "Could not find the function %s in IDAPINST.DLL";
+const char* const WrongConvention =
+    "The function %s of IDAPINST.DLL does not take its arguments as this version of Windows calls it";
+const char* const TextTooLong = "The text %s is longer than the %s characters that IDAPINST.DLL takes";
+const char* const MergeFailed =
+    "The new configuration of the Borland Database Engine could not be merged into %s. The engine keeps its "
+    "configuration; the new one was kept as %s";
+const char* const UseCountFailed =
+    "IDAPINST.DLL could not count one more program that uses the Borland Database Engine (result %s)";
 const char* const TwoConfigFiles = "More than one IDAPI.CNF file found for the BDE group";
 const char* const NoConfigFile = "Could not find a IDAPI.CNF file in the TInstallBDE";
 const char* const NoDriversKey = "There is no %s key in your registry. Cannot read the information for SQL Link";
 const char* const NoDriverKey = "Cannot open the %s key in your registry. Cannot read the information for %s SQL Link";
+const char* const PasswordsLeftOut =
+    "The SQL Link settings %s hold passwords: they were left out of the installation and must be set on each machine";
+const char* const BadSectionHead = "The SQL Link settings hold the line %s, which names no driver's DB OPEN or INIT section";
 
 // Where a switch's file comes from on the developer's machine.
 enum TSource { srEngine, srSystem, srComponentSet, srInterBase };
@@ -125,26 +137,12 @@ bool SameFile(const String& a, const String& b) {
 
 bool ContainsUpper(const String& text, const String& part) { return UpperCase(text).find(part) != String::npos; }
 
+// A setting that holds a password, whatever its letter case.
+bool IsPasswordSetting(const String& name) { return ContainsUpper(name, "PASSWORD"); }
+
 // The first ";"-separated item of a path list, without trailing backslash.
 String FirstPathItem(const String& list) { return RemoveBackslash(Trim(GetItem(list, 1, ';'))); }
 
-// The text as a library's 256-byte buffer holds it; false when it does not fit.
-bool FitsLibraryBuffer(const String& text) { return text.size() <= LibraryTextLimit; }
-
-using TMergeCfg = int(__stdcall*)(const char*, const char*, const char*, int, int, const char*);
-using TIntlConfigStd = int(__stdcall*)(const char*, int, const char*);
-using TIntlConfigC = int(__cdecl*)(const char*, int, const char*);
-using TFixMergeStd = int(__stdcall*)(const char*, int, int, const char*);
-using TFixMergeC = int(__cdecl*)(const char*, int, int, const char*);
-using TIncrementUseCount = int(__stdcall*)();
-
-// On Windows NT 3.5 the library leaves some arguments for the caller to remove.
-bool CallerCleansStack() { return GetWindowsVersionKind() == wkWindowsNT35; }
-
-template <class F>
-F As(FARPROC proc) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(proc));
-}
 
 }  // namespace
 
@@ -464,6 +462,7 @@ void TInstallBDE::BuildSQLLinkEntries() {
     if (!registry->OpenKeyReadOnly(SQLLinkDriversKey)) throw IEInstallBDE(NoDriversKey, {String(SQLLinkDriversKey)});
     TStringList drivers;
     registry->GetKeyNames(drivers);
+    TStringList leftOut;
     for (int i = 0; i < drivers.Count(); ++i) {
         const String& driver = drivers[i];
         for (int s = slMSSQLServer; s <= slSybaseCT; ++s) {
@@ -471,48 +470,79 @@ void TInstallBDE::BuildSQLLinkEntries() {
             if (!linkDriver || !SameText(driver, linkDriver) || !Switch(static_cast<TBDESwitch>(s))) continue;
             String driverKey = AddBackslash(SQLLinkDriversKey) + driver;
             if (!registry->OpenKeyReadOnly(driverKey)) throw IEInstallBDE(NoDriverKey, {driverKey, driver});
-            AddSQLLinkSection(*registry, driverKey, driver, "DB OPEN");
-            AddSQLLinkSection(*registry, driverKey, driver, "INIT");
+            AddSQLLinkSection(*registry, driverKey, driver, "DB OPEN", leftOut);
+            AddSQLLinkSection(*registry, driverKey, driver, "INIT", leftOut);
             break;
         }
     }
+    // The text travels inside every installer: a password of the developer's has no
+    // place in it, and must be set on each machine.
+    if (leftOut.Count() > 0) throw IEInstallBDE(PasswordsLeftOut, {leftOut.CommaText()});
 }
 
 void TInstallBDE::AddSQLLinkSection(TRegistry& registry, const String& driverKey, const String& driver,
-                                    const String& section) {
+                                    const String& section, TStrings& leftOut) {
     String key = AddBackslash(driverKey) + section;
     if (!registry.OpenKeyReadOnly(key)) throw IEInstallBDE(NoDriverKey, {key, driver});
     FSQLLinkEntries->Add(Format("[" + section + "-%s]", {driver}));
     TStringList names;
     registry.GetValueNames(names);
-    for (int i = 0; i < names.Count(); ++i)
+    for (int i = 0; i < names.Count(); ++i) {
+        if (IsPasswordSetting(names[i])) {
+            leftOut.Add(driver + "\\" + section + "\\" + names[i]);
+            continue;
+        }
         FSQLLinkEntries->Add(Format("%s=%s", {names[i], registry.ReadString(names[i])}));
+    }
     FSQLLinkEntries->Add("  ");
 }
 
+namespace {
+
+// A line that, trimmed, starts with "[" and ends with "]" opens a section: the
+// "DB OPEN" or "INIT" settings of the driver it names. False for any other line;
+// a head that names no such section raises.
+bool ReadSectionHead(const String& line, String& section, String& driver) {
+    String head = Trim(line);
+    if (head.size() < 2 || head.front() != '[' || head.back() != ']') return false;
+    String inner = head.substr(1, head.size() - 2);
+    for (const char* name : {"DB OPEN", "INIT"}) {
+        String marker = String(name) + "-";
+        if (!SameText(inner.substr(0, marker.size()), marker)) continue;
+        driver = Trim(inner.substr(marker.size()));
+        section = name;
+        // The driver names one key below the drivers' key.
+        if (driver.empty() || driver.find('\\') != String::npos) break;
+        return true;
+    }
+    throw IEInstallBDE(BadSectionHead, {line});
+}
+
+struct TSQLLinkSetting {
+    String Key, Name, Value;
+};
+
+}  // namespace
+
 void TInstallBDE::WriteSQLLinkSettings() {
-    String driver, section;
-    bool headSeen = false;
+    // The whole text is read first: a text with a head that names no driver writes
+    // nothing at all.
+    std::vector<TSQLLinkSetting> settings;
+    String key;
     for (int i = 0; i < FSQLLinkEntries->Count(); ++i) {
         const String& line = (*FSQLLinkEntries)[i];
-        size_t at = String::npos;
-        for (const char* head : {"DB OPEN", "INIT"}) {
-            String marker = String("[") + head + "-";
-            if ((at = line.find(marker)) == String::npos) continue;
-            // The head's last character, normally its closing bracket, is dropped.
-            String rest = line.substr(at + marker.size());
-            driver = rest.empty() ? rest : rest.substr(0, rest.size() - 1);
-            section = head;
-            headSeen = true;
-            break;
+        String section, driver;
+        if (ReadSectionHead(line, section, driver)) {
+            key = AddBackslash(AddBackslash(SQLLinkDriversKey) + driver) + section;
+            continue;
         }
-        if (at != String::npos) continue;
         size_t equals = line.find('=');
-        if (!headSeen || equals == String::npos) continue;
-        String rest = line.substr(equals + 1);
-        WriteRegString(rkLocalMachine, AddBackslash(AddBackslash(SQLLinkDriversKey) + driver) + section,
-                       line.substr(0, equals), rest.substr(0, rest.find('=')));
+        if (key.empty() || equals == String::npos) continue;
+        String name = line.substr(0, equals);
+        if (IsPasswordSetting(name)) continue;
+        settings.push_back({key, name, line.substr(equals + 1)});
     }
+    for (const TSQLLinkSetting& setting : settings) WriteRegString(rkLocalMachine, setting.Key, setting.Name, setting.Value);
 }
 
 // ---- the run: the existing engine --------------------------------------------------------------
@@ -539,6 +569,10 @@ TCustomInstallFile* TInstallBDE::GetConfigFile() {
 
 bool TInstallBDE::CanOpenFile(const String& fileName) {
     if (Trim(fileName).empty()) return false;
+    // A configuration marked read-only is not merged into, even by a user whom the
+    // file system would let write it anyway.
+    DWORD attributes = GetFileAttributesA(fileName.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -617,8 +651,15 @@ void TInstallBDE::UseInstalledDirectories() {
 
 // ---- the run: installing and configuring ----------------------------------------------------------
 
+String TInstallBDE::InstallLibraryPath() const {
+    String dir = GlobalInstall ? GlobalInstall->GetInstallerDir() : ExtractFileDir(ParamStr(0));
+    return AddBackslash(dir) + InstallLibraryName;
+}
+
 void TInstallBDE::Process() {
-    InstallLibraryHandle = LoadLibraryA(InstallLibraryName);
+    // Only the library that travels with this installer is run, never one that the
+    // library search path happens to find first.
+    InstallLibraryHandle = LoadLibraryExA(InstallLibraryPath().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!InstallLibraryHandle) throw IEInstallBDE(CannotLoadLibrary);
     TryFinally(
         [&] {
@@ -633,21 +674,60 @@ void TInstallBDE::Process() {
         });
 }
 
+namespace {
+
+// A registry value of the engine as it was before the installation changed it, put
+// back on request (removed again when there was none).
+class TRegistryValueGuard {
+public:
+    TRegistryValueGuard(const String& key, const String& name) : FKey(key), FName(name) {
+        TRegistry registry(KEY_READ);
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        FExisted = registry.OpenKeyReadOnly(key) && registry.ValueExists(name);
+        if (FExisted) FValue = registry.ReadString(name);
+    }
+    void Restore() {
+        if (FExisted) {
+            WriteRegString(rkLocalMachine, FKey, FName, FValue);
+            return;
+        }
+        TRegistry registry;
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (registry.OpenKey(FKey, false) && registry.ValueExists(FName) && !registry.DeleteValue(FName))
+            throw EIRCannotWriteValue(FName);
+    }
+
+private:
+    String FKey, FName, FValue;
+    bool FExisted = false;
+};
+
+}  // namespace
+
 void TInstallBDE::Configure(const String& newConfig, const String& languageDLL) {
     String engineDir = UpperCase(RemoveBackslash(ExpandDestDir()));
     String configDir = RemoveBackslash(GetConfigFile()->ExpandDestDir());
+    TargetConfig = AddBackslash(GetConfigFile()->ExpandDestDir()) + ExistingConfigName;
+    // Refused before the engine is touched: a text cut to the library's buffer would
+    // name another file.
+    CheckLibraryText(newConfig);
+    CheckLibraryText(languageDLL);
+    if (SaveFor16Bit) CheckLibraryText(TargetConfig);
+    TRegistryValueGuard registeredConfig(EngineKey, "CONFIGFILE01");
     WriteEnginePath(engineDir);
     WriteRegString(rkLocalMachine, EngineKey, "CONFIGFILE01", newConfig);
     WriteLocaleLibraries(engineDir);
     CallIntlConfig(newConfig, SaveFor16Bit, languageDLL);
-    TargetConfig = AddBackslash(GetConfigFile()->ExpandDestDir()) + ExistingConfigName;
     if (CallMergeCfg(newConfig, ExistingConfig, TargetConfig, SaveFor16Bit, languageDLL) != 0) {
         DoMergeFailed();
-        MoveToFallbackConfig(newConfig, configDir);
-    } else {
-        CopySystemNetDir();
-        FinishMergedConfig(newConfig, configDir, languageDLL);
+        // The engine keeps its old configuration with its settings and aliases; the
+        // new one is kept beside it for the administrator.
+        String kept = KeepUnmergedConfig(newConfig, configDir);
+        registeredConfig.Restore();
+        throw IEInstallBDE(MergeFailed, {TargetConfig, kept});
     }
+    CopySystemNetDir();
+    FinishMergedConfig(newConfig, configDir, languageDLL);
     WriteRegString(rkLocalMachine, EngineKey, "CONFIGFILE01", TargetConfig);
     WriteRegString(rkLocalMachine, EngineKey, "SAVECONFIG", SaveFor16Bit ? "WIN31" : "WIN32");
     WriteSQLLinkSettings();
@@ -677,14 +757,15 @@ void TInstallBDE::WriteLocaleLibraries(const String& engineDir) {
     }
 }
 
-// The new configuration, unmerged, is kept as IDAPINEW.CFG beside the configuration
-// file's directory and the engine is pointed at it. An IDAPINEW.CFG left by an earlier
-// failed installation is replaced, so that the engine never names a stale file; when
-// even that move fails, the engine is pointed at the new configuration where it is.
-void TInstallBDE::MoveToFallbackConfig(const String& newConfig, const String& configDir) {
+// The new configuration, not merged, is kept as IDAPINEW.CFG in the configuration
+// file's directory; an IDAPINEW.CFG left by an earlier failure is replaced. Where
+// it is kept (where it is, when even that move fails).
+String TInstallBDE::KeepUnmergedConfig(const String& newConfig, const String& configDir) {
+    // The new configuration may be the merged one itself: then it stays.
+    if (SameText(newConfig, TargetConfig)) return newConfig;
     String fallback = configDir + "\\" + FallbackConfigName;
     unsigned errorCode = 0;
-    TargetConfig = ReplaceFileByMove(newConfig, fallback, errorCode) ? fallback : newConfig;
+    return ReplaceFileByMove(newConfig, fallback, errorCode) ? fallback : newConfig;
 }
 
 // A network directory set for the whole engine is also the Paradox driver's.
@@ -701,8 +782,10 @@ void TInstallBDE::FinishMergedConfig(const String& newConfig, const String& conf
         if (odapi.empty()) odapi = "*ERROR*";
         bool differs = UpperCase(odapi) != UpperCase(TargetConfig);
         if (CallFixMerge(TargetConfig, differs, true, languageDLL) != 0) {
+            // The merged configuration is the one the engine uses; only the 16-bit
+            // engine is not in step with it.
             DoFixFailed();
-            MoveToFallbackConfig(newConfig, configDir);
+            KeepUnmergedConfig(newConfig, configDir);
             return;
         }
     }
@@ -711,11 +794,7 @@ void TInstallBDE::FinishMergedConfig(const String& newConfig, const String& conf
     if (!SameText(newConfig, TargetConfig)) DeleteFileA(newConfig.c_str());
 }
 
-void TInstallBDE::WriteUninstallInfo(const String& uninstallKey) {
-    String key = AddBackslash(uninstallKey) + "BDE";
-    int entries = StrToInt(ReadRegString(rkLocalMachine, key, "Entries", "0"));
-    WriteRegString(rkLocalMachine, key, "Entries", IntToStr(entries + 1));
-}
+void TInstallBDE::WriteUninstallInfo(const String& uninstallKey) { IncrementEntries(AddBackslash(uninstallKey) + "BDE"); }
 
 // ---- the installation library ----------------------------------------------------------------
 
@@ -725,37 +804,59 @@ FARPROC TInstallBDE::EntryPoint(const char* name) {
     return proc;
 }
 
+void TInstallBDE::CheckLibraryText(const String& text) {
+    if (text.size() > LibraryTextLimit) throw IEInstallBDE(TextTooLong, {text, IntToStr(int(LibraryTextLimit))});
+}
+
+int TInstallBDE::CallLibrary(const char* name, const std::vector<intptr_t>& arguments, TCallingConvention convention) {
+    TEntryPointResult result = CallEntryPoint(EntryPoint(name), arguments, convention);
+    if (!result.Balanced) throw IEInstallBDE(WrongConvention, {String(name)});
+    return result.Value;
+}
+
+namespace {
+
+intptr_t Text(const char* text) { return reinterpret_cast<intptr_t>(text); }
+
+// On Windows NT 3.5 the library leaves the arguments of these entry points for the
+// caller to remove.
+TCallingConvention FixUpConvention() {
+    return GetWindowsVersionKind() == wkWindowsNT35 ? ccCallerCleans : ccStandard;
+}
+
+}  // namespace
+
 int TInstallBDE::CallMergeCfg(const String& newConfig, const String& existingConfig, const String& targetConfig,
                               bool saveFor16Bit, const String& languageDLL) {
-    auto merge = As<TMergeCfg>(EntryPoint("MergeCfg"));
-    return merge(newConfig.c_str(), existingConfig.c_str(), targetConfig.c_str(), 1, saveFor16Bit ? 1 : 0,
-                 languageDLL.c_str());
+    return CallLibrary("MergeCfg",
+                       {Text(newConfig.c_str()), Text(existingConfig.c_str()), Text(targetConfig.c_str()), 1,
+                        saveFor16Bit ? 1 : 0, Text(languageDLL.c_str())},
+                       ccStandard);
 }
 
-// A text too long for the library's buffer would reach it cut short, naming another
-// file: the call is not made then (its result is not used anyway).
 void TInstallBDE::CallIntlConfig(const String& configFile, bool saveFor16Bit, const String& languageDLL) {
-    FARPROC proc = EntryPoint("IntlConfig");
-    if (!FitsLibraryBuffer(configFile) || !FitsLibraryBuffer(languageDLL)) return;
+    CheckLibraryText(configFile);
+    CheckLibraryText(languageDLL);
     char config[LibraryTextLimit + 1], language[LibraryTextLimit + 1];
     lstrcpynA(config, configFile.c_str(), sizeof config);
     lstrcpynA(language, languageDLL.c_str(), sizeof language);
-    if (CallerCleansStack()) As<TIntlConfigC>(proc)(config, saveFor16Bit ? 1 : 0, language);
-    else As<TIntlConfigStd>(proc)(config, saveFor16Bit ? 1 : 0, language);
+    CallLibrary("IntlConfig", {Text(config), saveFor16Bit ? 1 : 0, Text(language)}, FixUpConvention());
 }
 
-// A text too long for the library's buffer counts as a failed fix-up.
 int TInstallBDE::CallFixMerge(const String& configFile, bool differs, bool saveFor16Bit, const String& languageDLL) {
-    FARPROC proc = EntryPoint("FixMerge");
-    if (!FitsLibraryBuffer(configFile) || !FitsLibraryBuffer(languageDLL)) return -1;
+    CheckLibraryText(configFile);
+    CheckLibraryText(languageDLL);
     char config[LibraryTextLimit + 1], language[LibraryTextLimit + 1];
     lstrcpynA(config, configFile.c_str(), sizeof config);
     lstrcpynA(language, languageDLL.c_str(), sizeof language);
-    if (CallerCleansStack()) return As<TFixMergeC>(proc)(config, differs ? 1 : 0, saveFor16Bit ? 1 : 0, language);
-    return As<TFixMergeStd>(proc)(config, differs ? 1 : 0, saveFor16Bit ? 1 : 0, language);
+    return CallLibrary("FixMerge", {Text(config), differs ? 1 : 0, saveFor16Bit ? 1 : 0, Text(language)},
+                       FixUpConvention());
 }
 
-void TInstallBDE::CallIncrementIDAPIUseCount() { As<TIncrementUseCount>(EntryPoint("IncrementIDAPIUseCount"))(); }
+void TInstallBDE::CallIncrementIDAPIUseCount() {
+    int result = CallLibrary("IncrementIDAPIUseCount", {}, ccStandard);
+    if (result != 0) throw IEInstallBDE(UseCountFailed, {IntToStr(result)});
+}
 
 void TInstallBDE::DoMergeFailed() { OnMergeFailed(this); }
 

@@ -12,6 +12,7 @@
 #include "cmp_GrabCall.h"
 #include "cmp_TFileContainer.h"
 #include "cmp_TInstallFile.h"
+#include "routines_EntryPointCall.h"
 
 #include <windows.h>
 
@@ -98,9 +99,13 @@ public:
     void GetInterBaseRootDir(String& dir);
 
     // ---- SQL link settings ------------------------------------------------------------
-    // Rebuilds SQLLinkEntries from the developer's engine registry.
+    // Rebuilds SQLLinkEntries from the developer's engine registry. Settings whose
+    // names hold "PASSWORD" are left out; when there were any, IEInstallBDE names them
+    // after the text is complete.
     void BuildSQLLinkEntries();
-    // Writes the settings of SQLLinkEntries into the machine's engine registry.
+    // Writes the settings of SQLLinkEntries into the machine's engine registry: each
+    // value is everything after the first "=" of its line. Password settings are not
+    // written; a section head that names no driver raises before anything is written.
     virtual void WriteSQLLinkSettings();
 
     // ---- the run -----------------------------------------------------------------------
@@ -113,6 +118,10 @@ public:
     // The group's one configuration file "IDAPI32.CNF".
     TCustomInstallFile* GetConfigFile();
 
+    // The installation library that travels with this installer, in its directory.
+    String InstallLibraryPath() const;
+    // IEInstallBDE for a text longer than the library's 255-character buffers.
+    static void CheckLibraryText(const String& text);
     int CallMergeCfg(const String& newConfig, const String& existingConfig, const String& targetConfig,
                      bool saveFor16Bit, const String& languageDLL);
     void CallIntlConfig(const String& configFile, bool saveFor16Bit, const String& languageDLL);
@@ -121,7 +130,7 @@ public:
     void DoMergeFailed();
     void DoFixFailed();
 
-    // The file exists and can be opened for reading and writing.
+    // The file exists, is not read-only and can be opened for reading and writing.
     static bool CanOpenFile(const String& fileName);
     static void ReadIniString(const String& fileName, const String& section, const String& ident, String& value);
 
@@ -151,13 +160,18 @@ private:
         const char* NameBase;
     };
     void NewEngineFile(const String& dir, const String& name, const TEngineFileSettings& settings);
-    void AddSQLLinkSection(TRegistry& registry, const String& driverKey, const String& driver, const String& section);
+    // Adds the section's settings; those holding passwords are named in LeftOut instead.
+    void AddSQLLinkSection(TRegistry& registry, const String& driverKey, const String& driver, const String& section,
+                           TStrings& leftOut);
     void WriteEnginePath(const String& engineDir);
     void WriteLocaleLibraries(const String& engineDir);
-    void MoveToFallbackConfig(const String& newConfig, const String& configDir);
+    String KeepUnmergedConfig(const String& newConfig, const String& configDir);
     void CopySystemNetDir();
     void FinishMergedConfig(const String& newConfig, const String& configDir, const String& languageDLL);
     FARPROC EntryPoint(const char* name);
+    // Calls the entry point; a library that does not remove the arguments as the
+    // convention says raises.
+    int CallLibrary(const char* name, const std::vector<intptr_t>& arguments, TCallingConvention convention);
 };
 
 void cmp_TInstallBDE_Initialize();

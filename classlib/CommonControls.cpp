@@ -14,8 +14,17 @@
 void InitCommonControlClasses(DWORD classes) {
     static DWORD registered = 0;
     if ((registered & classes) == classes) return;
+    // The first common controls library (Windows 95, NT 3.51) lacks InitCommonControlsEx;
+    // its InitCommonControls registers every class it has.
+    using TInitCommonControlsEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    static const auto initEx = SystemProc<TInitCommonControlsEx>("comctl32.dll", "InitCommonControlsEx");
+    if (!initEx) {
+        InitCommonControls();
+        registered = ~DWORD(0);
+        return;
+    }
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), classes};
-    if (!InitCommonControlsEx(&icc)) throw EWin32Error("InitCommonControlsEx failed");
+    if (!initEx(&icc)) throw EWin32Error("InitCommonControlsEx failed");
     registered |= classes;
 }
 

@@ -21,28 +21,71 @@ int CompareLocale(const String& a, const String& b, DWORD flags) {
     return r - CSTR_EQUAL;
 }
 
-bool IsDelimiter(char c) { return c == '\\' || c == ':'; }
+// The lead bytes of the ANSI code page, asked once: a process keeps its code page.
+struct TLeadBytes {
+    bool Lead[256] = {};
+    TLeadBytes() {
+        for (int b = 0x80; b < 256; ++b) Lead[b] = IsDBCSLeadByte(static_cast<BYTE>(b)) != 0;
+    }
+};
+
+const TLeadBytes& LeadBytes() {
+    static const TLeadBytes table;
+    return table;
+}
+
+// Folds the single-byte characters of a text with Fold, and leaves double-byte ones whole.
+template <class F>
+String FoldSingleBytes(const String& s, F fold) {
+    String r(s);
+    for (size_t i = 0; i < r.size(); i = NextCharIndex(r, i)) r[i] = fold(r[i]);
+    return r;
+}
+
+bool IsDelimiterAt(const String& s, size_t index) {
+    return ByteType(s, static_cast<int>(index) + 1) == mbSingleByte && (s[index] == '\\' || s[index] == ':');
+}
 
 }  // namespace
 
+// ---- characters of the ANSI code page ----------------------------------------
+
+bool IsLeadByte(char c) { return LeadBytes().Lead[static_cast<unsigned char>(c)]; }
+
+size_t NextCharIndex(const String& s, size_t index) {
+    return IsLeadByte(s[index]) && index + 1 < s.size() ? index + 2 : index + 1;
+}
+
+TMbcsByteType ByteType(const String& s, int index) {
+    if (index < 1 || index > static_cast<int>(s.size())) return mbSingleByte;
+    size_t i = 0;
+    for (size_t next; (next = NextCharIndex(s, i)) < static_cast<size_t>(index); i = next) {}
+    if (i + 1 == static_cast<size_t>(index)) return NextCharIndex(s, i) == i + 2 ? mbLeadByte : mbSingleByte;
+    return mbTrailByte;
+}
+
+String CutToCharBoundary(const String& s, size_t maxBytes) {
+    if (s.size() <= maxBytes) return s;
+    size_t end = 0;
+    for (size_t next; (next = NextCharIndex(s, end)) <= maxBytes; end = next) {}
+    return s.substr(0, end);
+}
+
 // ---- case and comparison ---------------------------------------------------
 
-String UpperCase(const String& s) {
-    String r(s);
-    std::transform(r.begin(), r.end(), r.begin(), AsciiUpper);
-    return r;
-}
+String UpperCase(const String& s) { return FoldSingleBytes(s, AsciiUpper); }
 
-String LowerCase(const String& s) {
-    String r(s);
-    std::transform(r.begin(), r.end(), r.begin(), AsciiLower);
-    return r;
-}
+String LowerCase(const String& s) { return FoldSingleBytes(s, AsciiLower); }
 
 int CompareText(const String& a, const String& b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0, next; i < n; i = next) {
+        // While the texts agree, their characters begin at the same bytes; only the
+        // first byte of a character can be a letter (a lead byte is none).
+        next = NextCharIndex(a, i);
         int d = static_cast<unsigned char>(AsciiUpper(a[i])) - static_cast<unsigned char>(AsciiUpper(b[i]));
+        for (size_t k = i + 1; d == 0 && k < next && k < n; ++k)
+            d = static_cast<unsigned char>(a[k]) - static_cast<unsigned char>(b[k]);
         if (d != 0) return d;
     }
     return static_cast<int>(a.size()) - static_cast<int>(b.size());
@@ -117,9 +160,12 @@ String Copy(const String& s, int index, int count) {
 }
 
 int LastDelimiter(const String& delimiters, const String& s) {
-    for (size_t i = s.size(); i-- > 0;)
-        if (delimiters.find(s[i]) != String::npos) return static_cast<int>(i) + 1;
-    return 0;
+    int last = 0;
+    for (size_t i = 0, next; i < s.size(); i = next) {
+        next = NextCharIndex(s, i);
+        if (next == i + 1 && delimiters.find(s[i]) != String::npos) last = static_cast<int>(i) + 1;
+    }
+    return last;
 }
 
 bool IsValidIdent(const String& ident) {
@@ -221,7 +267,7 @@ String ExtractFilePath(const String& fileName) {
 
 String ExtractFileDir(const String& fileName) {
     int i = LastDelimiter("\\:", fileName);
-    if (i > 1 && fileName[i - 1] == '\\' && !IsDelimiter(fileName[i - 2])) --i;
+    if (i > 1 && fileName[i - 1] == '\\' && !IsDelimiterAt(fileName, i - 2)) --i;
     return fileName.substr(0, i);
 }
 
@@ -240,9 +286,9 @@ String ExtractFileDrive(const String& fileName) {
     if (fileName.size() >= 2 && fileName[0] == '\\' && fileName[1] == '\\') {
         // \\server\share
         size_t n = 2, parts = 0;
-        while (n < fileName.size() && parts < 2) {
-            if (fileName[n] == '\\') ++parts;
-            if (parts < 2) ++n;
+        while (n < fileName.size()) {
+            if (fileName[n] == '\\' && ++parts == 2) break;
+            n = NextCharIndex(fileName, n);
         }
         return fileName.substr(0, n);
     }
@@ -256,17 +302,18 @@ String ChangeFileExt(const String& fileName, const String& extension) {
 }
 
 String IncludeTrailingBackslash(const String& s) {
-    if (!s.empty() && s.back() == '\\') return s;
+    if (IsPathDelimiter(s, static_cast<int>(s.size()))) return s;
     return s + "\\";
 }
 
 String ExcludeTrailingBackslash(const String& s) {
-    if (!s.empty() && s.back() == '\\') return s.substr(0, s.size() - 1);
+    if (IsPathDelimiter(s, static_cast<int>(s.size()))) return s.substr(0, s.size() - 1);
     return s;
 }
 
 bool IsPathDelimiter(const String& s, int index) {
-    return index >= 1 && index <= static_cast<int>(s.size()) && s[index - 1] == '\\';
+    return index >= 1 && index <= static_cast<int>(s.size()) && s[index - 1] == '\\' &&
+           ByteType(s, index) == mbSingleByte;
 }
 
 String ExpandFileName(const String& fileName) {
@@ -320,9 +367,56 @@ String GetCurrentDir() {
 
 bool SetCurrentDir(const String& dir) { return SetCurrentDirectoryA(dir.c_str()) != 0; }
 
+bool GetFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    using TGetFileAttributesEx = BOOL(WINAPI*)(LPCSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
+    static const auto getAttributesEx = SystemProc<TGetFileAttributesEx>("kernel32.dll", "GetFileAttributesExA");
+    if (!getAttributesEx) return FindFileAttributeData(fileName, data);
+    return getAttributesEx(fileName.c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+bool FindFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    // A search pattern would find some other entry: only the one name is asked for.
+    if (fileName.empty() || fileName.find_first_of("*?") != String::npos) return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(fileName.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    data.dwFileAttributes = found.dwFileAttributes;
+    data.ftCreationTime = found.ftCreationTime;
+    data.ftLastAccessTime = found.ftLastAccessTime;
+    data.ftLastWriteTime = found.ftLastWriteTime;
+    data.nFileSizeHigh = found.nFileSizeHigh;
+    data.nFileSizeLow = found.nFileSizeLow;
+    return true;
+}
+
+namespace {
+
+String DriveRoot(int drive) { return String(1, static_cast<char>('A' + drive - 1)) + ":\\"; }
+
+}  // namespace
+
+int64_t DiskFree(int drive) {
+    if (drive < 1 || drive > 26) return -1;
+    using TGetDiskFreeSpaceEx = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    static const auto getFreeSpaceEx = SystemProc<TGetDiskFreeSpaceEx>("kernel32.dll", "GetDiskFreeSpaceExA");
+    if (!getFreeSpaceEx) return DiskFreeFromClusters(drive);
+    ULARGE_INTEGER available, total, free;
+    if (!getFreeSpaceEx(DriveRoot(drive).c_str(), &available, &total, &free)) return -1;
+    return static_cast<int64_t>(free.QuadPart);
+}
+
+int64_t DiskFreeFromClusters(int drive) {
+    if (drive < 1 || drive > 26) return -1;
+    DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
+    if (!GetDiskFreeSpaceA(DriveRoot(drive).c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+        return -1;
+    return static_cast<int64_t>(freeClusters) * sectorsPerCluster * bytesPerSector;
+}
+
 int64_t FileSizeByName(const String& fileName) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributeData(fileName, data)) return -1;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
@@ -341,7 +435,7 @@ int FileTimeToFileDate(const FILETIME& utc) {
 
 int FileAge(const String& fileName) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributeData(fileName, data)) return -1;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
     return FileTimeToFileDate(data.ftLastWriteTime);
 }

@@ -14,7 +14,25 @@ using String = std::string;
 // Date and time: days since 30 December 1899, the time as the fraction of a day.
 using TDateTime = double;
 
+// ---- characters of the ANSI code page ----------------------------------------
+// A double-byte code page (Japanese, Chinese, Korean) writes a character as a lead
+// byte and a trail byte, and a trail byte can look like a backslash, "|" or an ASCII
+// letter.
+// Every routine that looks for a separator or a letter in a text walks it character
+// by character through these, so that it never takes a trail byte for one.
+enum TMbcsByteType { mbSingleByte, mbLeadByte, mbTrailByte };
+// True when the byte begins a double-byte character of the ANSI code page.
+bool IsLeadByte(char c);
+// The byte after the character that begins at byte Index (0-based; Index < size).
+// A lead byte at the very end stands alone.
+size_t NextCharIndex(const String& s, size_t index);
+// What byte Index (1-based) of the text is.
+TMbcsByteType ByteType(const String& s, int index);
+// The text cut to at most MaxBytes bytes, never between a lead and a trail byte.
+String CutToCharBoundary(const String& s, size_t maxBytes);
+
 // ---- case and comparison ---------------------------------------------------
+// The plain forms fold the ASCII letters only, and only where a character begins.
 String UpperCase(const String& s);
 String LowerCase(const String& s);
 int CompareText(const String& a, const String& b);
@@ -33,7 +51,8 @@ String TrimRight(const String& s);
 String StringReplaceAll(const String& s, const String& from, const String& to);
 int Pos(const String& sub, const String& s);   // 1-based, 0 when absent
 String Copy(const String& s, int index, int count);  // 1-based like the class library
-int LastDelimiter(const String& delimiters, const String& s);  // 1-based, 0 when none
+// The last single-byte character of S that is one of Delimiters: 1-based, 0 when none.
+int LastDelimiter(const String& delimiters, const String& s);
 bool IsValidIdent(const String& ident);
 
 // ---- numbers ----------------------------------------------------------------
@@ -58,8 +77,18 @@ String ExtractFileDrive(const String& fileName);
 String ChangeFileExt(const String& fileName, const String& extension);
 String IncludeTrailingBackslash(const String& s);
 String ExcludeTrailingBackslash(const String& s);
-bool IsPathDelimiter(const String& s, int index);  // 1-based
+bool IsPathDelimiter(const String& s, int index);  // 1-based; a trail byte is none
 String ExpandFileName(const String& fileName);
+
+// ---- calls that the oldest Windows lack ------------------------------------
+// A function of a system library the program has loaded, looked up by name: null where
+// this Windows lacks it. Such calls are never imported, or the program would not start
+// on that Windows at all.
+template <typename F>
+F SystemProc(const char* module, const char* name) {
+    HMODULE handle = GetModuleHandleA(module);
+    return handle ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
+}
 
 // ---- file system (real Win32 calls) ----------------------------------------
 bool FileExists(const String& fileName);
@@ -71,6 +100,16 @@ bool RemoveDir(const String& dir);
 bool ForceDirectories(const String& dir);
 String GetCurrentDir();
 bool SetCurrentDir(const String& dir);
+// The attributes, times and size of a file or directory, false when they cannot be
+// read: GetFileAttributesExA where the system has it, else the directory entry of that
+// one name (Windows 95 and NT 3.51 lack the call; a drive's root has no entry there).
+bool GetFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data);
+bool FindFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& data);  // the entry alone
+// Free bytes on a drive (1 = A:, 2 = B:, ...), -1 when it cannot be asked:
+// GetDiskFreeSpaceExA where the system has it (not Windows 95 before OSR2 nor NT 3.51),
+// else the free clusters times their size, counted in 64 bits.
+int64_t DiskFree(int drive);
+int64_t DiskFreeFromClusters(int drive);  // the cluster count alone
 int64_t FileSizeByName(const String& fileName);   // -1 when the file cannot be opened
 int FileAge(const String& fileName);              // DOS date of the last write, -1 when none
 int FileGetDate(HANDLE handle);                   // the same of an open file, -1 when unknown

@@ -126,10 +126,11 @@ void TDdeClientConv::CloseLink() {
 bool TDdeClientConv::ExecuteMacro(const String& command, bool) {
     if (!FConv) return false;
     DWORD result = 0;
-    // The command travels with its terminating zero.
+    // The command travels with its terminating zero; an execute transaction names no
+    // item and no data format.
     HDDEDATA answer = DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>(command.c_str())),
-                                           static_cast<DWORD>(command.size() + 1), FConv, nullptr, CF_TEXT,
-                                           XTYP_EXECUTE, TransactionTimeout, &result);
+                                           static_cast<DWORD>(command.size() + 1), FConv, nullptr, 0, XTYP_EXECUTE,
+                                           TransactionTimeout, &result);
     return answer != nullptr;
 }
 

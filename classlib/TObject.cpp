@@ -1,6 +1,7 @@
 #include "TObject.h"
 
 #include "Exception.h"
+#include "TCriticalSection.h"
 #include "TPropertyTable.h"
 
 #include <map>
@@ -20,7 +21,7 @@ bool TClassInfo::InheritsFrom(TClass ancestor) const {
 namespace {
 
 struct TPropertyTables {
-    std::mutex Lock;
+    TCriticalSection Lock;
     std::map<TClass, std::unique_ptr<TPropertyTable>> Tables;
 };
 
@@ -42,7 +43,7 @@ std::map<String, TClass, TNoCaseLess>& ClassRegistry() {
 
 const TPropertyTable& TClassInfo::OwnProperties() const {
     TPropertyTables& all = PropertyTables();
-    std::lock_guard<std::mutex> guard(all.Lock);
+    std::lock_guard<TCriticalSection> guard(all.Lock);
     auto& slot = all.Tables[this];
     if (!slot) {
         slot = std::make_unique<TPropertyTable>();

@@ -8,7 +8,9 @@
 #include "TSet.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -66,6 +68,9 @@ struct TPropInfo {
     std::function<bool(TObject&, const String&, const std::any&)> SetMethod;
     std::function<String(TObject&)> GetMethodName;  // empty when unassigned or unnamed
 
+    // Integer: the values that the property's type holds; a stored value outside
+    // them is refused rather than wrapped.
+    int64_t MinOrd = INT64_MIN, MaxOrd = INT64_MAX;
     std::optional<int64_t> DefaultOrd;  // Integer, Boolean, Enumeration, Set
     std::optional<double> DefaultFloat;
     std::function<bool(TObject&)> Stored;  // when set, decides whether the value is written
@@ -121,6 +126,10 @@ public:
         p.GetOrd = [get](TObject& o) { return static_cast<int64_t>(propdetail::Get(Self(o), get)); };
         using T = std::decay_t<std::invoke_result_t<G, C&>>;
         p.SetOrd = [set](TObject& o, int64_t v) { propdetail::Set(Self(o), set, static_cast<T>(v)); };
+        if constexpr (std::is_integral_v<T> && sizeof(T) < sizeof(int64_t)) {
+            p.MinOrd = static_cast<int64_t>(std::numeric_limits<T>::min());
+            p.MaxOrd = static_cast<int64_t>(std::numeric_limits<T>::max());
+        }
         p.DefaultOrd = def;
         p.Idents = idents;
         return Add(std::move(p));

@@ -249,6 +249,8 @@ void TReader::SetProperty(TObject* instance, const String& componentName, const 
             if (v.Type == T::Integer) n = v.Int;
             else if (v.Type == T::Ident && prop->Idents && prop->Idents->ToInt(v.Str, n)) {
             } else InvalidValue(a);
+            if (n < prop->MinOrd || n > prop->MaxOrd)
+                ErrorAt(a.Line, Format("Property value %s is out of range for %s", {ValueText(v), a.PathText()}));
             prop->SetOrd(*target, n);
             break;
         }

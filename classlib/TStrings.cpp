@@ -15,6 +15,20 @@ namespace {
     throw EStringListError(Format("List index out of bounds (%d)", {index}));
 }
 
+// Runs Body inside one update of the list, so that its steps are reported as one
+// change at the end, also when a step fails.
+template <class B>
+void InOneUpdate(TStrings& list, B body) {
+    list.BeginUpdate();
+    try {
+        body();
+    } catch (...) {
+        list.EndUpdate();
+        throw;
+    }
+    list.EndUpdate();
+}
+
 }  // namespace
 
 // ---- TStrings -------------------------------------------------------------------
@@ -60,17 +74,21 @@ void TStrings::Move(int curIndex, int newIndex) {
     if (curIndex == newIndex) return;
     String s = Get(curIndex);
     TObject* object = GetObject(curIndex);
-    Delete(curIndex);
-    InsertObject(newIndex, s, object);
+    InOneUpdate(*this, [&] {
+        Delete(curIndex);
+        InsertObject(newIndex, s, object);
+    });
 }
 
 void TStrings::Exchange(int index1, int index2) {
     String s1 = Get(index1), s2 = Get(index2);
     TObject *o1 = GetObject(index1), *o2 = GetObject(index2);
-    Put(index1, s2);
-    PutObject(index1, o2);
-    Put(index2, s1);
-    PutObject(index2, o1);
+    InOneUpdate(*this, [&] {
+        Put(index1, s2);
+        PutObject(index1, o2);
+        Put(index2, s1);
+        PutObject(index2, o1);
+    });
 }
 
 int TStrings::IndexOf(const String& s) const {

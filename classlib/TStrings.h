@@ -29,6 +29,7 @@ public:
     int AddObject(const String& s, TObject* object);
     void AddStrings(const TStrings& strings);
     void InsertObject(int index, const String& s, TObject* object);
+    // Each is one change of the list, reported once.
     void Move(int curIndex, int newIndex);
     void Exchange(int index1, int index2);
 
@@ -99,6 +100,10 @@ public:
 
 protected:
     void SetUpdateState(bool updating) override;
+    // Around every change of the lines or their objects; outside an update they fire
+    // OnChanging and OnChange, inside one the update's end fires them once.
+    virtual void Changing();
+    virtual void Changed();
 
 private:
     std::vector<std::pair<String, TObject*>> FItems;
@@ -106,7 +111,5 @@ private:
     TDuplicates FDuplicates = dupIgnore;
 
     void CheckIndex(int index) const;
-    void Changing();
-    void Changed();
     void InsertItem(int index, const String& s);
 };

@@ -8,6 +8,7 @@
 #include "routines_Strings.h"
 #include "routines_WaitCursor.h"
 
+#include <cctype>
 #include <optional>
 
 IMPLEMENT_CLASS(TFileContainer, TFileRelated, nullptr)
@@ -18,6 +19,23 @@ const TEnumInfo FileContainerStateInfo{{"fcsNone", "fcsCompress", "fcsInstall", 
 namespace {
 
 TCustomInstallFile* AsInstallFile(TObject* object) { return dynamic_cast<TCustomInstallFile*>(object); }
+
+// The part of a helper's archive path after its drive ("\dir\name.1" of
+// "C:\dir\name.1"), which the build moves under its own directory. A UNC or relative
+// path has no such part: it is refused.
+String PathBelowDrive(TFileRelated& helper) {
+    String path = helper.ExpandArchiveFile();
+    bool fromDriveRoot = path.size() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+                         path[2] == '\\';
+    if (!fromDriveRoot)
+        throw IEFileContainer(
+            "The archive %s of %s cannot be put under the build directory: only a path that begins with a drive "
+            "letter and a backslash can",
+            {path, helper.Name()});
+    String afterColon;
+    TextAfterColon(path, afterColon);
+    return afterColon;
+}
 
 }  // namespace
 
@@ -382,9 +400,7 @@ void TFileContainer::CompressHelper(TFileRelated* helper, TCompressOptions optio
                 String base = RemoveBackslash(ExtractFilePath(anchor->ExpandArchiveFile()));
                 redirect(lzcOverwrite, ddAbsolute, base + savedFile);
             } else if (options.Contains(coAppendToArchive)) {
-                String afterColon;
-                TextAfterColon(helper->ExpandArchiveFile(), afterColon);
-                redirect(lzcOverwrite, ddAbsolute, archiveDir + afterColon);
+                redirect(lzcOverwrite, ddAbsolute, archiveDir + PathBelowDrive(*helper));
             }
             if (auto* container = dynamic_cast<TFileContainer*>(helper)) container->Compress(options);
             else if (file) file->Compress();

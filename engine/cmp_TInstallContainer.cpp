@@ -120,7 +120,7 @@ bool FindComponentSetDirectory(bool raiseOnFailure, String& dir) {
 }
 
 String ProductUninstallKey(const String& productName) {
-    if (Trim(productName).empty() || productName.find('\\') != String::npos)
+    if (Trim(productName).empty() || LastDelimiter("\\", productName) != 0)
         throw IEInstallContainer(
             "The uninstall information cannot be written because the ProductName \"%s\" of the TInstall is blank or "
             "holds a backslash",

@@ -32,6 +32,8 @@ namespace {
 
 const char* const BlankDestDir =
     "Cannot compress,copy, or install the following file because it's destination directory is blank. File is :%s";
+const char* const BlankDestName =
+    "Cannot install the following file because its destination name (DestName) is blank. File is :%s";
 const char* const BlankArchive =
     "Cannot either compress or decompress the following file because it's archive file property is blank. File is "
     ":%s";
@@ -352,6 +354,12 @@ void TCustomInstallFile::Process() {
     FExtractName = FDestName;
     if (!BeforeInstall()) return;
     if (Trim(ExpandDestDir()).empty()) throw IECustomInstallFile(BlankDestDir, {Name()});
+    // Without a name the file would be installed under its source's name and never
+    // recorded for the uninstall program.
+    if (Trim(FDestName).empty()) throw IECustomInstallFile(BlankDestName, {Name()});
+    // A device name is refused before it is looked at: it would pass for an existing
+    // file whose version is read for ever.
+    CheckExtractName(FDestName);
     String destPath = GetDestPath();
     DestExisted = FileExists(destPath);
     InstallNow = false;
@@ -696,12 +704,8 @@ void TCustomInstallFile::ReadSourceInfo() {
     String path = SourcePath();
     try {
         TFileStream source(path, fmOpenRead | fmShareDenyNone);
-        FILETIME written{}, local{};
-        WORD date = 0, time = 0;
-        if (!GetFileTime(source.Handle(), nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local) ||
-            !FileTimeToDosDateTime(&local, &date, &time))
-            throw EFOpenError(path);
-        FileDate = FileDateToDateTime(static_cast<int>((static_cast<uint32_t>(date) << 16) | time));
+        // Taken as the archive will store it, also for a date it cannot hold.
+        FileDate = StoredFileDate(source.Handle());
         int64_t size = source.Size();
         // The archives and the remote file list keep sizes in 32 bits.
         if (size > INT32_MAX)
@@ -760,14 +764,19 @@ void TCustomInstallFile::Compress() {
         if (!dir.empty() && !ForceDirectories(dir))
             throw IECustomInstallFile("%s cannot create the directory %s for its archive", {Name(), dir});
         TNrvnCompress& compressor = *GlobalCompressor;
+        bool added = false;
         {
             TCallbackLoan loan(compressor, *this);
             compressor.SetCompressedFile(archive);
             compressor.FilesToProcess()->Clear();
             compressor.FilesToProcess()->Add(SourcePath());
-            AsUserAbort([&] { compressor.AddToArchive(TBuildRun::CommandFor(archive, AddToArchive)); });
+            AsUserAbort([&] { added = compressor.AddToArchive(TBuildRun::CommandFor(archive, AddToArchive)); });
             if (compressor.Abort) throw EKRUserAbort();
         }
+        // A handler's silent abort stopped the member: the file is not compressed,
+        // and the step ends quietly.
+        if (!added) Abort();
+        TBuildRun::Written(archive);
         CompressState = 2;
         ArchiveName = compressor.CompressedFile();
         OnAfterCompress(this);

@@ -4,6 +4,8 @@ namespace {
 
 TBuildRun* CurrentRun = nullptr;
 
+String Key(const String& archive) { return UpperCase(ExpandFileName(archive)); }
+
 }  // namespace
 
 TBuildRun::TBuildRun() {
@@ -18,13 +20,15 @@ TBuildRun::~TBuildRun() {
 bool TBuildRun::Active() { return CurrentRun != nullptr; }
 
 // True when Archive is new to the run.
-bool TBuildRun::Note(const String& archive) {
-    return CurrentRun->FArchives.insert(UpperCase(ExpandFileName(archive))).second;
-}
+bool TBuildRun::Note(const String& archive) { return CurrentRun->FArchives.insert(Key(archive)).second; }
 
 TlzhCommand TBuildRun::CommandFor(const String& archive, TlzhCommand wanted) {
     if (!CurrentRun) return wanted;
-    return Note(archive) ? wanted : lzcOnlyAdd;
+    return CurrentRun->FArchives.count(Key(archive)) ? lzcOnlyAdd : lzcOverwrite;
+}
+
+void TBuildRun::Written(const String& archive) {
+    if (CurrentRun) Note(archive);
 }
 
 bool TBuildRun::MayStartAnew(const String& archive) { return !CurrentRun || Note(archive); }

@@ -1,7 +1,10 @@
-// The bookkeeping of one build run: the archives it has written to. Several files
-// of a build may name the same archive; only the first write of the run starts that
-// archive anew, every later one adds to it, so that no member written earlier in the
-// run is dropped by a file that comes after it.
+// The bookkeeping of one build run: the archives it has written to. Every archive
+// that a build writes is started anew at its first write in the run, whatever the
+// file's own command, so that nothing of an earlier build into the same directory
+// stays in it (a member appended again would be found after the old one, never
+// before). Several files of a build may name the same archive: every later write
+// adds to it, so that no member written earlier in the run is dropped by a file that
+// comes after it.
 #pragma once
 
 #include "cmp_TNrvnCompress.h"
@@ -19,9 +22,11 @@ public:
     // A build run is in progress.
     static bool Active();
     // The command for a write of Wanted into Archive: outside a build run Wanted
-    // itself; inside one lzcOnlyAdd once the run has written to Archive. The write
-    // is noted.
+    // itself; inside one lzcOverwrite until the run has written to Archive, then
+    // lzcOnlyAdd.
     static TlzhCommand CommandFor(const String& archive, TlzhCommand wanted);
+    // Notes a write into Archive that was made.
+    static void Written(const String& archive);
     // Whether an archive that is about to be started anew may be deleted: true
     // outside a build run and at the first start inside one. The start is noted.
     static bool MayStartAnew(const String& archive);

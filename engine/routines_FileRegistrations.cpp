@@ -98,6 +98,27 @@ int ReadSharedDLLCount(const String& path) {
     return ReadRegInteger(rkLocalMachine, SharedDLLsKey, path, -1);
 }
 
+int DecrementSharedDLLCount(const String& path) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKey(SharedDLLsKey, false)) return -1;
+    String shortPath = GetShortPath(path);
+    String name = !shortPath.empty() && registry.ValueExists(shortPath) ? shortPath : path;
+    if (!registry.ValueExists(name)) return -1;
+    int count = 0;
+    try {
+        count = registry.ReadInteger(name);
+    } catch (const Exception&) {
+        return 1;
+    }
+    if (count <= 1) {
+        if (!registry.DeleteValue(name)) throw ERegistryException("Cannot delete the counter " + name);
+        return 0;
+    }
+    registry.WriteInteger(name, count - 1);
+    return count - 1;
+}
+
 void RegisterHelpFile(const String& fileName, const String& dir) {
     WriteRegString(rkLocalMachine, HelpFilesKey, UpperCase(fileName), dir);
 }

@@ -16,6 +16,12 @@ bool IncrementSharedDLLCount(const String& path, unsigned& errorCode);
 // The counter kept for Path (under the short name first), or -1 when there is none.
 int ReadSharedDLLCount(const String& path);
 
+// One program less uses Path: its counter (under the short name first) is lowered by
+// one, and deleted when it reaches 0. The counter's new value, 0 when it was deleted,
+// -1 when Path has none. A counter that is no number is left alone and keeps the file
+// (the result is then 1).
+int DecrementSharedDLLCount(const String& path);
+
 // Enters FileName (upper-cased) in the system's list of help files with its directory.
 void RegisterHelpFile(const String& fileName, const String& dir);
 

@@ -67,8 +67,14 @@ void TextAfterColon(const String& s, String& result) {
 String MakeValidFileName(const String& s) {
     String result;
     result.reserve(s.size());
-    for (char c : s) {
-        if (c == '/') c = '-';
+    for (size_t i = 0, next; i < s.size(); i = next) {
+        next = NextCharIndex(s, i);
+        // A double-byte character stays whole, whatever its trail byte looks like.
+        if (next > i + 1) {
+            result.append(s, i, next - i);
+            continue;
+        }
+        char c = s[i] == '/' ? '-' : s[i];
         if (!IsInvalidFileNameChar(c)) result += c;
     }
     return result;

@@ -7,6 +7,8 @@
 class TStrings;
 
 // The text with a backslash appended, unless it is empty or already ends with one.
+// Both look at the last character, not the last byte: a double-byte character whose
+// trail byte is 0x5C is no backslash.
 String AddBackslash(const String& s);
 // The text without its last character when that is a backslash (one only).
 String RemoveBackslash(const String& s);
@@ -27,7 +29,8 @@ void SplitToStrings(const String& s, char delimiter, TStrings* list);
 void TextAfterColon(const String& s, String& result);
 
 // A remote directory name made usable as a local one: "/" becomes "-", and the
-// characters " * : ; < > ? \ | are dropped.
+// characters " * : ; < > ? \ | are dropped. The text is walked by character of the
+// ANSI code page: a double-byte character is never taken apart.
 String MakeValidFileName(const String& s);
 
 // S in double quotes, as a command line takes a path or argument that may hold blanks.

@@ -74,6 +74,7 @@ String LinkErrorText(long result) {
             return TranslateText("Indicates that a specified class is not registered in the registration database");
         case 0x8007000Eul: return TranslateText("Out of memory");
         case 0x80070057ul: return TranslateText("Indicates one or more arguments are invalid");
+        case 0x80004002ul: return TranslateText("Indicates that the link object cannot be saved as a file");
         default: return TranslateAndFormat("Unknown error. Error value: %d", {static_cast<int>(result)});
     }
 }
@@ -87,6 +88,11 @@ void MakeFolder(const String& dir, const String& componentName) {
 
 // The name part of a path without its extension.
 String BareFileName(const String& path) { return ChangeFileExt(ExtractFileName(path), ""); }
+
+// The directory a target runs in: its folder without trailing backslash, but "C:\"
+// for a target at the root of a drive, since "C:" alone names the drive's current
+// directory.
+String TargetDirectory(const String& target) { return ExtractFileDir(target); }
 
 }  // namespace
 
@@ -293,31 +299,46 @@ void TCustomInstallShellLink::CreateShellLink() {
     if (Trim(FLinkName).empty()) throw IEInstallShellLink(BlankLinkName, {Name()});
     MakeFolder(RemoveBackslash(ExpandDestDir()), Name());
     long result = WriteLinkFile();
-    if (result == 0) return;
+    // Save may answer S_FALSE for a link file it wrote.
+    if (SUCCEEDED(result)) return;
     throw IEInstallShellLink(
         "The TCustomInstallShellLink %s name could not be installed. The following error was reported %s",
         {Name(), LinkErrorText(result)});
 }
 
+HRESULT TCustomInstallShellLink::CreateLinkObject(IShellLinkA** link) {
+    return CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                            reinterpret_cast<void**>(link));
+}
+
 long TCustomInstallShellLink::WriteLinkFile() {
     TInterface<IShellLinkA> link;
-    HRESULT result =
-        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out());
+    HRESULT result = CreateLinkObject(reinterpret_cast<IShellLinkA**>(link.Out()));
     if (FAILED(result)) return result;
     String arguments = ExpandMetaVariables(Parameters, this);
     String target = GetTargetPath();
+    // The link object keeps its paths in buffers of MAX_PATH characters: a longer
+    // path would be cut, and the link would point elsewhere or be saved elsewhere.
+    if (target.size() >= MAX_PATH)
+        throw IEInstallShellLink("The target %s of %s is too long for a shell link", {target, Name()});
+    String linkFile = AddBackslash(ExpandDestDir()) + FLinkName;
+    std::wstring fileName = Widen(linkFile);
+    if (fileName.size() >= MAX_PATH)
+        throw IEInstallShellLink("The link file %s of %s is too long for a shell link", {linkFile, Name()});
     if (FAILED(link->SetPath(target.c_str())))
         throw IEInstallShellLink("Cannot set the path for the link %s", {Name()});
     if (FAILED(link->SetHotkey(HotKey)))
         throw IEInstallShellLink("Cannot set the hot key to the link for %s", {Name()});
     if (FAILED(link->SetArguments(arguments.c_str())))
         throw IEInstallShellLink("Cannot set the arguments to the link for %s", {Name()});
-    String workingDir = RemoveBackslash(ExtractFilePath(target));
+    String workingDir = TargetDirectory(target);
     if (FAILED(link->SetWorkingDirectory(workingDir.c_str())))
         throw IEInstallShellLink("Cannot set the working directory of the link for %s", {Name()});
     TInterface<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.Out()))) return result;
-    std::wstring fileName = Widen(AddBackslash(ExpandDestDir()) + FLinkName);
+    // A link object that cannot be saved makes no link file: that is a failure too.
+    result = link->QueryInterface(IID_IPersistFile, file.Out());
+    if (FAILED(result)) return result;
+    if (!file) return E_NOINTERFACE;
     return file->Save(fileName.c_str(), TRUE);
 }
 
@@ -335,8 +356,10 @@ void TCustomInstallShellLink::CreateProgramManagerItem() {
     if (GlobalProgramManager->FindItem(item) != -1) GlobalProgramManager->ReplaceItem(item);
     String arguments = ExpandMetaVariables(Parameters, this);
     String target = GetTargetPath();
-    GlobalProgramManager->AddItem("\"" + target + "\" " + arguments, item, "", 0,
-                                  "\"" + RemoveBackslash(ExtractFilePath(target)) + "\"", "");
+    // Program Manager's command quotes each value itself: the command line is the
+    // target and the arguments as they stand.
+    String commandLine = arguments.empty() ? target : target + " " + arguments;
+    GlobalProgramManager->AddItem(commandLine, item, "", 0, TargetDirectory(target), "");
 }
 
 void TCustomInstallShellLink::WriteUninstallInfo(const String& uninstallKey) {

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+struct IShellLinkA;
+
 enum TMethodType : uint8_t { mtAutoDetect, mtShellLinkInterface, mtProgramManager };
 extern const TEnumInfo MethodTypeInfo;
 
@@ -78,6 +80,8 @@ public:
     virtual void CreateShellLink();
     // The kind of Windows that chooses the method in automatic mode.
     virtual TWindowsVersionKind WindowsVersionKind();
+    // A new shell link object (the shell's own, through COM).
+    virtual HRESULT CreateLinkObject(IShellLinkA** link);
 
 protected:
     void Destroy() override;

@@ -10,8 +10,38 @@ TProgramManager* GlobalProgramManager = nullptr;
 
 namespace {
 
-// A text put into a format as literal text: its percent signs stand for themselves.
-String LiteralInFormat(const String& text) { return StringReplaceAll(text, "%", "%%"); }
+// A double quote would end the quoted value early, and a control character has no
+// place in a command.
+bool CanQuote(const String& value) {
+    for (char c : value)
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+// Value in the quoted form of Program Manager's command syntax, an empty value left
+// empty. Safe is cleared when no quoting can carry it.
+String Quote(const String& value, bool& safe) {
+    safe = safe && CanQuote(value);
+    return value.empty() ? value : "\"" + value + "\"";
+}
+
+bool Fits(const String& command) { return command.size() <= TProgramManager::MaxCommandLength; }
+
+// Field N (1-based) of a group data line: fields are separated by commas outside
+// double quotes, so a quoted name may hold commas of its own.
+String GroupLineField(const String& line, int n) {
+    int field = 1;
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] == '"') quoted = !quoted;
+        if (i < line.size() && (line[i] != ',' || quoted)) continue;
+        if (field == n) return line.substr(start, i - start);
+        ++field;
+        start = i + 1;
+    }
+    return String();
+}
 
 }  // namespace
 
@@ -33,11 +63,9 @@ EKRPMCannotCreateGroup::EKRPMCannotCreateGroup(const String& group)
       Group(group) {}
 
 EKRPMCannotAddItem::EKRPMCannotAddItem(const String& group, const String& itemName, const String& arguments)
-    : EKRPMError(TranslateAndFormat("The TProgramManager object was unable to add the following program item: " +
-                                        LiteralInFormat(itemName) +
-                                        " to the following group: %s. The arguments passed to " +
-                                        " Program Manager were: %s",
-                                    {group, arguments})),
+    : EKRPMError(TranslateAndFormat("The TProgramManager object was unable to add the following program item: %s "
+                                    "to the following group: %s. The arguments passed to  Program Manager were: %s",
+                                    {itemName, group, arguments})),
       Group(group),
       ItemName(itemName),
       Arguments(arguments) {}
@@ -74,42 +102,61 @@ void TProgramManager::Connect() {
     if (!FConnected) throw EKRPMCannotOpen();
 }
 
-bool TProgramManager::Execute(const String& command) {
-    // A longer command would reach Program Manager cut short: it counts as rejected.
-    if (command.size() > MaxCommandLength) return false;
-    return FConversation->ExecuteMacro(command, false);
+bool TProgramManager::Execute(const String& command) { return FConversation->ExecuteMacro(command, false); }
+
+bool TProgramManager::CreateGroupCommand(const String& group, String& command) {
+    bool safe = true;
+    command = "[CreateGroup(" + Quote(group, safe) + ")]";
+    return safe && Fits(command);
 }
 
-void TProgramManager::ReadGroup(const String& groupName) {
-    // A copy: the name given may be the current group itself, cleared below.
-    const String group = groupName;
+bool TProgramManager::ShowGroupCommand(const String& group, String& command) {
+    bool safe = true;
+    command = "[ShowGroup(" + Quote(group, safe) + ",8)]";
+    return safe && Fits(command);
+}
+
+bool TProgramManager::AddItemCommand(const String& commandLine, const String& name, const String& iconPath,
+                                     int iconIndex, const String& defaultDir, const String& hotKey, String& command) {
+    bool safe = true;
+    // The x and y positions stay empty: Program Manager places the item.
+    command = "[AddItem(" + Quote(commandLine, safe) + "," + Quote(name, safe) + "," + Quote(iconPath, safe) + "," +
+              IntToStr(iconIndex) + ",,," + Quote(defaultDir, safe) + "," + Quote(hotKey, safe) + ")]";
+    return safe && Fits(command);
+}
+
+bool TProgramManager::ReplaceItemCommand(const String& itemName, String& command) {
+    bool safe = true;
+    command = "[ReplaceItem(" + Quote(itemName, safe) + ")]";
+    return safe && Fits(command);
+}
+
+void TProgramManager::ReadGroup(const String& group) {
     Connect();
-    FCurrentGroup.clear();
+    FCurrentGroup = group;
     FGroupLines->Clear();
     String data;
-    if (!FConversation->RequestData(group, data)) return;
+    if (group.empty() || !FConversation->RequestData(group, data)) return;
     FGroupLines->SetText(data);
-    FCurrentGroup = group;
 }
 
 void TProgramManager::CreateGroup(const String& group) {
     Connect();
     if (group.empty()) return;
-    if (!Execute("[CreateGroup(\"" + group + "\")]")) throw EKRPMCannotCreateGroup(group);
+    String command;
+    if (!CreateGroupCommand(group, command) || !Execute(command)) throw EKRPMCannotCreateGroup(group);
     ReadGroup(group);
-}
-
-void TProgramManager::ShowCurrentGroup() {
-    if (!Execute("[ShowGroup(" + FCurrentGroup + ",8)]")) throw EKRPMCannotOpenGroup(FCurrentGroup);
 }
 
 void TProgramManager::AddItem(const String& commandLine, const String& name, const String& iconPath, int iconIndex,
                               const String& defaultDir, const String& hotKey) {
     Connect();
     if (FCurrentGroup.empty()) return;
-    ShowCurrentGroup();
-    String command = "[AddItem(" + commandLine + "," + name + "," + iconPath + "," + IntToStr(iconIndex) + "," +
-                     ",," + defaultDir + "," + hotKey + ")]";
+    String show, command;
+    if (!ShowGroupCommand(FCurrentGroup, show)) throw EKRPMCannotOpenGroup(FCurrentGroup);
+    if (!AddItemCommand(commandLine, name, iconPath, iconIndex, defaultDir, hotKey, command))
+        throw EKRPMCannotAddItem(FCurrentGroup, name, command);
+    if (!Execute(show)) throw EKRPMCannotOpenGroup(FCurrentGroup);
     if (!Execute(command)) throw EKRPMCannotAddItem(FCurrentGroup, name, command);
     ReadGroup(FCurrentGroup);
 }
@@ -117,8 +164,11 @@ void TProgramManager::AddItem(const String& commandLine, const String& name, con
 void TProgramManager::ReplaceItem(const String& itemName) {
     Connect();
     if (FCurrentGroup.empty()) return;
-    ShowCurrentGroup();
-    if (!Execute("[ReplaceItem(\"" + itemName + "\")]")) throw EKRPMCannotReplaceItem(FCurrentGroup, itemName);
+    String show, command;
+    if (!ShowGroupCommand(FCurrentGroup, show)) throw EKRPMCannotOpenGroup(FCurrentGroup);
+    if (!ReplaceItemCommand(itemName, command)) throw EKRPMCannotReplaceItem(FCurrentGroup, itemName);
+    if (!Execute(show)) throw EKRPMCannotOpenGroup(FCurrentGroup);
+    if (!Execute(command)) throw EKRPMCannotReplaceItem(FCurrentGroup, itemName);
     ReadGroup(FCurrentGroup);
 }
 
@@ -139,7 +189,7 @@ int TProgramManager::FindItem(const String& itemName) const {
 
 String TProgramManager::GetItemField(int index, int field) const {
     if (index < 1 || index > ItemCount()) return String();
-    return StripQuotes(GetItem(FGroupLines->Strings(index), field, ','));
+    return StripQuotes(GroupLineField(FGroupLines->Strings(index), field));
 }
 
 String TProgramManager::GetItemName(int index) const { return StripQuotes(GetItemField(index, 1)); }

@@ -67,6 +67,10 @@ public:
     String ItemName;
 };
 
+// Every value goes into a command between double quotes, so that commas, brackets and
+// parentheses in names stay part of the name. A value holding a double quote or a
+// control character cannot be carried: the command is refused before anything is
+// sent, as is a command longer than Program Manager takes.
 class TProgramManager : public TComponent {
     DECLARE_CLASS(TProgramManager, TComponent)
 public:
@@ -84,7 +88,9 @@ public:
     virtual void Connect();
     bool Connected() const { return FConnected; }
 
-    // Reads the group's lines; it becomes the current group when data comes back.
+    // Makes the group current and reads its lines; a group that Program Manager gives
+    // no data for stays current with no lines (items are still sent to it, and its
+    // acknowledgements tell whether they were made).
     void ReadGroup(const String& group);
     void CreateGroup(const String& group);
     void AddItem(const String& commandLine, const String& name, const String& iconPath, int iconIndex,
@@ -99,6 +105,7 @@ public:
     int FindItem(const String& itemName) const;
     int ItemCount() const;
     // Field Field (1-based) of item Index (1-based), quotes stripped; empty out of range.
+    // A comma inside a quoted field belongs to the field.
     String GetItemField(int index, int field) const;
     String GetItemName(int index) const;
     String GetItemCommandLine(int index) const;
@@ -120,9 +127,15 @@ private:
     String FCurrentGroup;
     TStringList* FGroupLines = nullptr;
 
-    // False when the command is too long for Program Manager or is rejected.
+    // False when the command is rejected.
     bool Execute(const String& command);
-    void ShowCurrentGroup();
+    // The commands, built from values in the quoted form of Program Manager's syntax;
+    // false when a value cannot be carried safely or the command is too long.
+    static bool CreateGroupCommand(const String& group, String& command);
+    static bool ShowGroupCommand(const String& group, String& command);
+    static bool AddItemCommand(const String& commandLine, const String& name, const String& iconPath, int iconIndex,
+                               const String& defaultDir, const String& hotKey, String& command);
+    static bool ReplaceItemCommand(const String& itemName, String& command);
 };
 
 // The one client; nil outside the unit's start-up and shut-down.

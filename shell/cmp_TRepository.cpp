@@ -14,6 +14,8 @@ IMPLEMENT_CLASS(TRepository, TCustomRepository, &TRepository::Publish)
 
 namespace {
 
+const char* const PagesSection = "Repository Pages";
+
 struct TEnvironment {
     const char* SubKey;
     const char* FileName;
@@ -52,13 +54,17 @@ String GetRepositoryFile(TRepositoryIDE ide) {
     return result;
 }
 
-void RemoveRepositoryEntries(const String& repositoryFile, const String& text) {
+void RemoveRepositoryEntries(const String& repositoryFile, const String& stem) {
+    if (Trim(stem).empty()) return;
     TStringList sections;
     GetIniSectionNames(repositoryFile, &sections);
-    if (sections.Count() < 2) return;
     TIniFile ini(repositoryFile);
-    for (int i = 0; i < sections.Count(); ++i)
-        if (UpperCase(sections[i]).find(text) != String::npos) ini.EraseSection(sections[i]);
+    for (int i = 0; i < sections.Count(); ++i) {
+        // An entry's section is the installed file's path without its extension.
+        const String& section = sections[i];
+        if (SameText(section, PagesSection)) continue;
+        if (AnsiSameText(ExtractFileName(section), stem)) ini.EraseSection(section);
+    }
 }
 
 // ---- entries ------------------------------------------------------------------------------------
@@ -93,7 +99,7 @@ void TCustomObjectRepositoryEntry::Register() {
     try {
         String repositoryFile = GetRepositoryFile(FIDE);
         if (OverwriteSameFileName)
-            RemoveRepositoryEntries(repositoryFile, UpperCase(ChangeFileExt(FInstallFile->DestName(), "")));
+            RemoveRepositoryEntries(repositoryFile, ChangeFileExt(FInstallFile->DestName(), ""));
         WriteEntry(repositoryFile);
     } catch (const Exception&) {
         // A missing environment must not stop the installation unless asked for.
@@ -104,7 +110,7 @@ void TCustomObjectRepositoryEntry::Register() {
 void TCustomObjectRepositoryEntry::WriteEntry(const String& repositoryFile) {
     TIniFile ini(repositoryFile);
     String section = AddBackslash(FInstallFile->ExpandDestDir()) + ChangeFileExt(FInstallFile->DestName(), "");
-    ini.WriteString("Repository Pages", Page, "");
+    ini.WriteString(PagesSection, Page, "");
     ini.WriteString(section, "Name", EntryName);
     ini.WriteString(section, "Page", Page);
     ini.WriteString(section, "Type", EntryType);

@@ -87,6 +87,7 @@ public:
 // The full path of the environment's repository file; the class library's plain
 // exception when the environment is not installed or the file is missing.
 String GetRepositoryFile(TRepositoryIDE ide);
-// Erases every section whose upper-cased name contains Text, when the file holds two
-// sections or more.
-void RemoveRepositoryEntries(const String& repositoryFile, const String& text);
+// Erases the entries of files named Stem: every section whose name's last path part
+// equals Stem without regard to case. The pages section stays, and an empty Stem
+// erases nothing.
+void RemoveRepositoryEntries(const String& repositoryFile, const String& stem);

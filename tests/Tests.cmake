@@ -1,4 +1,17 @@
 add_unit_test(classlib LIBS classlib)
+# A drive G: of 8 GB (a tmpfs, which takes no memory while it is empty): free space
+# beyond what 32 bits count, for the count from the drive's clusters.
+set(CLASSLIB_BIG_DISK ${CMAKE_BINARY_DIR}/tests/classlib/bigdisk)
+add_test(NAME classlib_bigdisk_map COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/standins/drive.sh map g ${CLASSLIB_BIG_DISK})
+add_test(NAME classlib_bigdisk_mount COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/archive/smalldisk.sh mount ${CLASSLIB_BIG_DISK} 8g)
+add_test(NAME classlib_bigdisk_umount COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/archive/smalldisk.sh umount ${CLASSLIB_BIG_DISK})
+add_test(NAME classlib_bigdisk_unmap COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/standins/drive.sh unmap g ${CLASSLIB_BIG_DISK})
+set_tests_properties(classlib_bigdisk_map PROPERTIES FIXTURES_SETUP classlib_bigdrive)
+set_tests_properties(classlib_bigdisk_unmap PROPERTIES FIXTURES_CLEANUP classlib_bigdrive)
+set_tests_properties(classlib_bigdisk_mount PROPERTIES FIXTURES_SETUP classlib_bigdisk FIXTURES_REQUIRED classlib_bigdrive)
+set_tests_properties(classlib_bigdisk_umount PROPERTIES FIXTURES_CLEANUP classlib_bigdisk FIXTURES_REQUIRED classlib_bigdrive)
+set_tests_properties(classlib PROPERTIES FIXTURES_REQUIRED "classlib_bigdrive;classlib_bigdisk")
+set_property(TEST classlib APPEND PROPERTY ENVIRONMENT "CLASSLIB_BIG_DISK_DRIVE=G")
 add_unit_test(routines LIBS routines)
 add_subdirectory(archive/fixtures)
 add_subdirectory(archive/bench)
@@ -17,6 +30,10 @@ target_form_resources(test_classlib TRESOURCEFORM classlib/ResourceForm.dfm TCON
 add_unit_test(e2e LIBS classlib)
 add_dependencies(test_e2e installer automate)
 set_property(TEST e2e APPEND PROPERTY ENVIRONMENT "INSTALLER_EXE=$<TARGET_FILE:installer>" "AUTOMATE_EXE=$<TARGET_FILE:automate>")
+# The programs of the user's machine, whose import tables the tests read.
+add_dependencies(test_e2e setup_loader uninstall_program)
+set_property(TEST e2e APPEND PROPERTY ENVIRONMENT
+  "LOADER_EXE=$<TARGET_FILE:setup_loader>" "UNINSTALL_EXE=$<TARGET_FILE:uninstall_program>")
 add_test(NAME make_installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/make-installer-test.sh)
 set_tests_properties(make_installer PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR}")
 add_subdirectory(engine/fixtures)
@@ -112,6 +129,14 @@ foreach(variant IN ITEMS "german;de_DE.UTF-8;nlGerman" "dutch;nl_NL.UTF-8;none")
   set_tests_properties(translation_user_${name} PROPERTIES TIMEOUT ${TEST_TIMEOUT}
     ENVIRONMENT "LC_ALL=${locale};EXPECTED_USER_LANGUAGE=${expected};TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/translation")
 endforeach()
+# The double-byte code page: the Japanese cases of the test programs, run once more as
+# a Japanese Windows user (code page 932), whose characters can end in a byte that reads
+# as a backslash. Elsewhere these cases skip; here a missing code page fails them.
+foreach(folder IN ITEMS classlib routines archive engine translation)
+  add_test(NAME ${folder}_japanese COMMAND test_${folder} --gtest_color=no --gtest_filter=Japanese*)
+  set_tests_properties(${folder}_japanese PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT
+    "LC_ALL=ja_JP.UTF-8;EXPECTED_ANSI_CODE_PAGE=932;TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${folder};TEST_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endforeach()
 # Program folders, shortcuts, the uninstall entry and the object repositories, with a
 # Program Manager DDE server of the tests' own.
 add_subdirectory(shell/fixtures)
@@ -124,14 +149,26 @@ add_installer(shell_installer FORM shell/fixtures/ShellInstallation.dfm)
 add_dependencies(test_shell shell_installer uninstall_program)
 set_property(TEST shell APPEND PROPERTY ENVIRONMENT
   "SHELL_INSTALLER_EXE=$<TARGET_FILE:shell_installer>" "UNINSTALL_EXE=$<TARGET_FILE:uninstall_program>")
+# The prefix's own Program Manager service, in a copy of the prefix set to Windows NT
+# 3.51, where shortcuts in automatic mode become its items.
+add_test(NAME shell_progman_nt351
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh nt351 WineProgramManager.* $<TARGET_FILE:test_shell>)
+set_tests_properties(shell_progman_nt351 PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/shell")
 # The database engine group: the engine's stand-in files and installation library of
 # the build, on registry roots private to the test program.
 add_unit_test(bde LIBS bde engine)
 target_sources(test_bde PRIVATE engine/EngineTestSupport.cpp)
 target_include_directories(test_bde PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine)
-add_dependencies(test_bde idapinst setup_loader engine_fixtures)
-set_property(TEST bde APPEND PROPERTY ENVIRONMENT
-  "BDE_ENGINE_DIR=${BDE_ENGINE_DIR}" "COMPONENT_SET_DIR=${COMPONENT_SET_DIR}")
+# An older and a newer release of the engine's files than the stand-in engine's, as a
+# machine may already hold them.
+bde_engine_release(bde_engine_file_older 4.0.0.0)
+bde_engine_release(bde_engine_file_newer 6.0.0.0)
+add_dependencies(test_bde idapinst setup_loader engine_fixtures bde_engine_files bde_engine_file_older
+  bde_engine_file_newer)
+set(BDE_ENVIRONMENT "BDE_ENGINE_DIR=${BDE_ENGINE_DIR}" "COMPONENT_SET_DIR=${COMPONENT_SET_DIR}"
+  "BDE_OLDER_FILE=$<TARGET_FILE:bde_engine_file_older>" "BDE_NEWER_FILE=$<TARGET_FILE:bde_engine_file_newer>")
+set_property(TEST bde APPEND PROPERTY ENVIRONMENT ${BDE_ENVIRONMENT})
 # The network tests: a real FTP server (pyftpdlib) and a scripted peer, python3
 # programs on 127.0.0.1 at free ports that the test program starts and ends.
 add_unit_test(network LIBS network)
@@ -149,7 +186,15 @@ set_property(TEST bde APPEND PROPERTY ENVIRONMENT "BDE_INSTALLER_EXE=$<TARGET_FI
 add_test(NAME bde_installer
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh default BDEInstaller.*:BDEWinIni.* $<TARGET_FILE:test_bde>)
 set_tests_properties(bde_installer PROPERTIES TIMEOUT 300 ENVIRONMENT
-  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};BDE_ENGINE_DIR=${BDE_ENGINE_DIR};COMPONENT_SET_DIR=${COMPONENT_SET_DIR};BDE_INSTALLER_EXE=$<TARGET_FILE:bde_installer>")
+  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR};BDE_INSTALLER_EXE=$<TARGET_FILE:bde_installer>")
+set_property(TEST bde_installer APPEND PROPERTY ENVIRONMENT ${BDE_ENVIRONMENT})
+# The engine installed on Windows NT 3.5, where the installation library leaves the
+# arguments of two of its functions for the caller to remove.
+add_test(NAME bde_nt351
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/private-prefix.sh nt351 BDENT351.*:BDELibrary.* $<TARGET_FILE:test_bde>)
+set_tests_properties(bde_nt351 PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "INSTALLER_BUILD_DIR=${CMAKE_BINARY_DIR};TEST_BUILD_DIR=${CMAKE_BINARY_DIR}")
+set_property(TEST bde_nt351 APPEND PROPERTY ENVIRONMENT ${BDE_ENVIRONMENT})
 # The network distribution end to end: a test installer whose login takes the port
 # of the test's FTP server, built and installed by the network test program.
 add_installer(net_installer FORM network/fixtures/NetInstallation.dfm)

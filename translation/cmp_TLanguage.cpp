@@ -42,7 +42,7 @@ void AddEntry(TList& list, TOwned<T> entry) {
 // ---- entries -------------------------------------------------------------------------------
 
 TLanguageString::TLanguageString(TLanguage* language, GLID glid, int lineIndex, const String& text)
-    : TLanguageElement(language, glid, lineIndex), FText(text.substr(0, MaxLanguageStringLength)) {}
+    : TLanguageElement(language, glid, lineIndex), FText(CutToCharBoundary(text, MaxLanguageStringLength)) {}
 
 TLanguageMemo::TLanguageMemo(TLanguage* language, GLID glid, int lineIndex, const TStrings& lines)
     : TLanguageElement(language, glid, lineIndex) {
@@ -52,29 +52,9 @@ TLanguageMemo::TLanguageMemo(TLanguage* language, GLID glid, int lineIndex, cons
 // ---- the line list -------------------------------------------------------------------------
 
 void TLangFormatStrings::Changed() {
+    inherited::Changed();
     if (UpdateCount() > 0) FParsePending = true;
     else FOwner->ParseStrings();
-}
-
-int TLangFormatStrings::Add(const String& s) {
-    int index = inherited::Add(s);
-    Changed();
-    return index;
-}
-
-void TLangFormatStrings::Insert(int index, const String& s) {
-    inherited::Insert(index, s);
-    Changed();
-}
-
-void TLangFormatStrings::Clear() {
-    inherited::Clear();
-    Changed();
-}
-
-void TLangFormatStrings::Delete(int index) {
-    inherited::Delete(index);
-    FOwner->LineDeleted(index);
 }
 
 void TLangFormatStrings::Assign(TPersistent* source) {
@@ -159,13 +139,6 @@ void TLanguage::ParseLines() {
         }
     }
     // A memo still open at the end is dropped.
-}
-
-void TLanguage::LineDeleted(int index) {
-    for (int i = 0; i < FStringEntries.Count(); ++i) {
-        auto* entry = static_cast<TLanguageString*>(FStringEntries.Items(i));
-        if (entry->LineIndex() > index) entry->SetLineIndex(entry->LineIndex() - 1);
-    }
 }
 
 TLanguageString* TLanguage::GetStringEntry(int index) const {

@@ -1,7 +1,7 @@
 // One language's table of texts. The table is configured as text lines: one-line
 // entries "GLID;Text" and multi-line memos between "#GLID;" and "#", with "*" comment
 // lines. The GLID links the same text across the languages of a translator. Every
-// change to the lines that can add or move an entry parses the whole text again.
+// change to the lines parses the whole text again.
 #pragma once
 
 #include "TFont.h"
@@ -39,7 +39,8 @@ extern const TEnumInfo NrvnLanguageInfo;
 // The identifier of one text across the language tables.
 using GLID = int32_t;
 
-// The longest text of a one-line entry; longer texts are cut.
+// The longest text of a one-line entry in bytes; longer texts are cut, never inside a
+// double-byte character.
 constexpr size_t MaxLanguageStringLength = 255;
 
 class TLanguageElement : public TObject {
@@ -81,10 +82,11 @@ private:
     TStringList FLines;
 };
 
-// The lines of one language: adding, inserting, clearing, moving and loading lines
-// parse the owner's table again (once per operation, also for operations that add
-// many lines); deleting a line only moves the later string entries up by one;
-// replacing, exchanging and sorting lines do not parse.
+// The lines of one language: every change of them (adding, inserting, deleting,
+// replacing, moving, exchanging, sorting, clearing, loading) parses the owner's table
+// again, so that the entries always follow the lines. A change made inside
+// BeginUpdate / EndUpdate, and each operation that changes many lines, parses once
+// at its end.
 class TLangFormatStrings : public TStringList {
     DECLARE_CLASS(TLangFormatStrings, TStringList)
 public:
@@ -92,22 +94,17 @@ public:
 
     TLanguage* Owner() const { return FOwner; }
 
-    int Add(const String& s) override;
-    void Insert(int index, const String& s) override;
-    void Clear() override;
-    void Delete(int index) override;
     // One parse after the whole assignment; none when it fails.
     void Assign(TPersistent* source) override;
 
 protected:
+    void Changed() override;
     void SetUpdateState(bool updating) override;
 
 private:
     TLanguage* FOwner;
     // A change made inside BeginUpdate / EndUpdate waits for the end of the update.
     bool FParsePending = false;
-
-    void Changed();
 };
 
 class TLanguage : public TPersistent {
@@ -152,9 +149,6 @@ public:
     TLanguageString* FindStringByText(const String& text) const;
     // The whole text of the lines, exactly.
     TLanguageMemo* FindMemoByText(const TStrings& lines) const;
-
-    // A Delete of line Index: later string entries move up one line.
-    void LineDeleted(int index);
 
     static void Publish(TPropertyTable& table);
 

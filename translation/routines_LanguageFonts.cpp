@@ -14,20 +14,21 @@ struct TLanguageFont {
 };
 
 // In the order of TNrvnLanguage; the row of nlUser is empty. The typefaces of the Far East
-// languages are in their own code pages. Hebrew: Arial carries the Hebrew letters.
+// languages are written in their own code pages (GB2312, Shift-JIS, Hangeul), each the
+// whole name of a face of that script. Arial carries the Greek and the Hebrew letters.
 const TLanguageFont LanguageFonts[] = {
-    {GB2312_CHARSET, "\xB7\x73\xB2\xD3\xA9\xFA\xC5", 9},                                 // nlChineseSimplified
+    {GB2312_CHARSET, "\xCB\xCE\xCC\xE5", 9},                                              // nlChineseSimplified
     {EASTEUROPE_CHARSET, "Arial", 8},                                                      // nlCzech
     {ANSI_CHARSET, "Arial", 8},                                                            // nlDanish
     {ANSI_CHARSET, "Arial", 8},                                                            // nlEnglish
     {ANSI_CHARSET, "Arial", 8},                                                            // nlFrench
     {ANSI_CHARSET, "MS Sans Serif", 8},                                                    // nlGerman
-    {ANSI_CHARSET, "SGreek", 8},                                                           // nlGreek
+    {GREEK_CHARSET, "Arial", 8},                                                           // nlGreek
     {HEBREW_CHARSET, "Arial", 8},                                                          // nlHebrew
     {ANSI_CHARSET, "Arial", 8},                                                            // nlItalian
     {SHIFTJIS_CHARSET, "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", 9},  // nlJapanese
     {HANGEUL_CHARSET, "\xB9\xD9\xC5\xC1", 9},                                              // nlKorean
-    {EASTEUROPE_CHARSET, "Arial", 8},                                                      // nlPortugese
+    {ANSI_CHARSET, "Arial", 8},                                                            // nlPortugese
     {RUSSIAN_CHARSET, "Arial", 8},                                                         // nlRussian
     {ANSI_CHARSET, "Arial", 8},                                                            // nlSpanish
     {0, nullptr, 0},                                                                       // nlUser

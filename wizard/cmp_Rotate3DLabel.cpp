@@ -168,10 +168,11 @@ void TRotate3DLabel::Paint() {
     FCosine = std::cos(style.Angle() * FDegreeFactor);
     FSine = std::sin(style.Angle() * FDegreeFactor);
     TColor textColor = Font()->Color();
-    if (!FMyTransparent) style.DropEffect();
+    // An opaque label is drawn flat; its stored effect stays for when it is transparent again.
+    const T3DEffectShort effect = FMyTransparent ? style.AStyle3D() : A3dNormal;
     int highlight = 0, shadow = 0;
-    if (style.AStyle3D() == A3dRaised) highlight = -1, shadow = 1;
-    else if (style.AStyle3D() == A3dResit) highlight = 1, shadow = -1;
+    if (effect == A3dRaised) highlight = -1, shadow = 1;
+    else if (effect == A3dResit) highlight = 1, shadow = -1;
     canvas.Brush().Style = bsClear;
 
     LOGFONTA logFont;
@@ -194,7 +195,7 @@ void TRotate3DLabel::Paint() {
         if (SetTextColor(dc, ColorToRGB(color)) == CLR_INVALID) RaiseLastWin32Error("SetTextColor");
         Win32Check(TextOutA(dc, px, py, caption.data(), static_cast<int>(caption.size())), "TextOut");
     };
-    switch (style.AStyle3D()) {
+    switch (effect) {
     case A3dResit:
     case A3dRaised:
         draw(x + highlight, y + highlight, style.AShadeLeftTop());

@@ -30,8 +30,6 @@ public:
     // Takes every setting of Other through the setters, then tells of the change.
     void CopyFrom(const TLabelStyle& other);
     void Assign(TPersistent* source) override;
-    // An opaque label is drawn flat: its paint sets the effect without telling anyone.
-    void DropEffect() { FAStyle3D = A3dNormal; }
 
     TNotifyEvent OnChange;
 

@@ -26,11 +26,10 @@ bool UserChooses(TInstallType type) { return type == itAlways || type == itCusto
 }  // namespace
 
 int64_t DriveFreeBytes(const String& path) {
-    if (path.empty() || !IsCharAlphaA(path[0])) return -1;
-    String root = String(1, static_cast<char>(toupper(static_cast<unsigned char>(path[0])))) + ":\\";
-    ULARGE_INTEGER available, total, free;
-    if (!GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return -1;
-    return static_cast<int64_t>(free.QuadPart);
+    if (path.empty()) return -1;
+    char letter = static_cast<char>(toupper(static_cast<unsigned char>(path[0])));
+    if (letter < 'A' || letter > 'Z') return -1;
+    return DiskFree(letter - 'A' + 1);
 }
 
 String FormatBytes(int64_t bytes) {

@@ -87,9 +87,7 @@ void TSelectFolderForm::FillFolders(TStrings& list) {
 
 String TSelectFolderForm::GetFolderName() const {
     if (!Container || Container->DestDirType() != ddProgramMenuDir) return String();
-    const String& dir = Container->DestDir();
-    size_t last = dir.find_last_of("\\:");
-    return last == String::npos ? dir : dir.substr(last + 1);
+    return ExtractFileName(Container->DestDir());
 }
 
 // ---- handlers -------------------------------------------------------------------------

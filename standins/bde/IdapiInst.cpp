@@ -4,6 +4,12 @@
 // users. A configuration is an INI-style text file of sections and settings.
 //
 // Every entry point returns 0 for success; any other value is a failure.
+//
+// "MergeCfg" and "IncrementIDAPIUseCount" remove their arguments from the stack
+// themselves (the standard calling convention). So do "IntlConfig" and "FixMerge",
+// except on Windows NT 3.5, where they leave them for the caller (the C calling
+// convention): their exports are small stubs that call the C function and return
+// as the Windows version asks.
 
 #include <windows.h>
 
@@ -15,7 +21,14 @@ namespace {
 constexpr const char* EngineKey = "Software\\Borland\\Database Engine";
 constexpr const char* NoExisting = "***";
 
-enum TResult : int { rOk = 0, rNoNewConfig = 1, rCannotWrite = 2, rNoLanguageLibrary = 3, rBadArgument = 4 };
+enum TResult : int {
+    rOk = 0,
+    rNoNewConfig = 1,
+    rCannotWrite = 2,
+    rNoLanguageLibrary = 3,
+    rBadArgument = 4,
+    rCounterFull = 5
+};
 
 bool FileReadable(const char* path) {
     DWORD attributes = GetFileAttributesA(path);
@@ -121,7 +134,8 @@ bool LanguageLibraryInstalled(const char* language) {
     if (!EngineDirectory(path, 1024)) return false;
     int length = lstrlenA(path);
     if (length + lstrlenA(language) + 10 >= static_cast<int>(sizeof path)) return false;
-    if (path[length - 1] != '\\') lstrcatA(path, "\\");
+    // The last character, not the last byte: a double-byte character may end in 0x5C.
+    if (*CharPrevA(path, path + length) != '\\') lstrcatA(path, "\\");
     lstrcatA(path, "IDR2");
     lstrcatA(path, language);
     lstrcatA(path, ".DLL");
@@ -131,6 +145,20 @@ bool LanguageLibraryInstalled(const char* language) {
 }  // namespace
 
 extern "C" {
+
+// Set while the library is loaded on Windows NT 3.5 (3.50 or 3.51).
+int CallerRemovesArguments = 0;
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        OSVERSIONINFOA version;
+        version.dwOSVersionInfoSize = sizeof version;
+        if (GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 3 &&
+            version.dwMinorVersion >= 50 && version.dwMinorVersion < 60)
+            CallerRemovesArguments = 1;
+    }
+    return TRUE;
+}
 
 // Merges NewConfig with Existing ("***" for none) into Target.
 __declspec(dllexport) int __stdcall MergeCfg(const char* newConfig, const char* existing, const char* target,
@@ -149,7 +177,7 @@ __declspec(dllexport) int __stdcall MergeCfg(const char* newConfig, const char* 
 }
 
 // Writes the engine's language into the configuration.
-__declspec(dllexport) int __stdcall IntlConfig(const char* config, int /*saveFor16Bit*/, const char* language) {
+int __cdecl IntlConfigC(const char* config, int /*saveFor16Bit*/, const char* language) {
     if (!config || !language) return rBadArgument;
     if (!FileReadable(config)) return rNoNewConfig;
     if (!WritePrivateProfileStringA("INTL", "LANGUAGE", language, config)) return rCannotWrite;
@@ -160,8 +188,7 @@ __declspec(dllexport) int __stdcall IntlConfig(const char* config, int /*saveFor
 // Keeps the 16-bit engine's configuration in step with Target; Differs tells whether
 // the 16-bit engine named another configuration so far. The language's resource
 // library must be installed in the engine's directory.
-__declspec(dllexport) int __stdcall FixMerge(const char* target, int differs, int /*saveFor16Bit*/,
-                                             const char* language) {
+int __cdecl FixMergeC(const char* target, int differs, int /*saveFor16Bit*/, const char* language) {
     if (!target || !language) return rBadArgument;
     if (!FileReadable(target)) return rNoNewConfig;
     if (!LanguageLibraryInstalled(language)) return rNoLanguageLibrary;
@@ -180,6 +207,11 @@ __declspec(dllexport) int __stdcall IncrementIDAPIUseCount() {
     if (RegQueryValueExA(key, "USECOUNT", nullptr, &type, reinterpret_cast<BYTE*>(&count), &size) != ERROR_SUCCESS ||
         type != REG_DWORD)
         count = 0;
+    // At the largest count one more would start again from nothing.
+    if (count == 0xFFFFFFFFu) {
+        RegCloseKey(key);
+        return rCounterFull;
+    }
     ++count;
     LONG r = RegSetValueExA(key, "USECOUNT", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
     RegCloseKey(key);
@@ -187,3 +219,38 @@ __declspec(dllexport) int __stdcall IncrementIDAPIUseCount() {
 }
 
 }  // extern "C"
+
+// The exported stubs: each pushes its arguments again, calls the C function, removes
+// those copies, and returns removing its own arguments ("ret $n") or leaving them for
+// the caller ("ret").
+asm(R"(
+    .text
+    .globl _IntlConfig
+_IntlConfig:
+    pushl 12(%esp)
+    pushl 12(%esp)
+    pushl 12(%esp)
+    call _IntlConfigC
+    addl $12, %esp
+    cmpl $0, _CallerRemovesArguments
+    jne 1f
+    ret $12
+1:  ret
+
+    .globl _FixMerge
+_FixMerge:
+    pushl 16(%esp)
+    pushl 16(%esp)
+    pushl 16(%esp)
+    pushl 16(%esp)
+    call _FixMergeC
+    addl $16, %esp
+    cmpl $0, _CallerRemovesArguments
+    jne 2f
+    ret $16
+2:  ret
+
+    .section .drectve
+    .ascii " -export:IntlConfig -export:FixMerge"
+    .text
+)");

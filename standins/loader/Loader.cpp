@@ -3,56 +3,60 @@
 // the installer's exit status or its own failure status.
 #include "TLoader.h"
 
-#include "cmp_TNrvnCompress.h"
-
-#include <cstring>
-
 namespace {
 
 constexpr const char Caption[] = "Setup";
 
-bool SilentRequested() { return ParamCount() >= 1 && SameText(ParamStr(1), LoaderSilentSwitch); }
+// The first argument of the command line, as far as Size allows.
+void FirstArgument(char* argument, int size) {
+    const char* p = GetCommandLineA();
+    // The program's own name: quoted, or up to the first blank.
+    if (*p == '"') {
+        for (++p; *p && *p != '"'; ++p) {
+        }
+        if (*p) ++p;
+    } else {
+        while (*p && *p != ' ' && *p != '\t') ++p;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    int n = 0;
+    bool quoted = false;
+    for (; *p && (quoted || (*p != ' ' && *p != '\t')); ++p) {
+        if (*p == '"') quoted = !quoted;
+        else if (n < size - 1) argument[n++] = *p;
+    }
+    argument[n] = 0;
+}
 
-void Report(const String& message, bool silent) {
+bool SilentRequested() {
+    char argument[8];
+    FirstArgument(argument, sizeof argument);
+    return lstrcmpiA(argument, LoaderSilentSwitch) == 0;
+}
+
+void Report(const char* message, bool silent) {
     if (!silent) {
         // Nothing more can be done when even the message box fails.
-        MessageBoxA(nullptr, message.c_str(), Caption, MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        MessageBoxA(nullptr, message, Caption, MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
         return;
     }
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
-    String line = message + "\r\n";
     DWORD done = 0;
     // The exit status tells the failure when the text cannot be written.
-    WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
-}
-
-// The archive unit for the life of the program.
-class TArchiveUnit {
-public:
-    TArchiveUnit() { cmp_TNrvnCompress_Initialize(); }
-    ~TArchiveUnit() { cmp_TNrvnCompress_Finalize(); }
-    TArchiveUnit(const TArchiveUnit&) = delete;
-    TArchiveUnit& operator=(const TArchiveUnit&) = delete;
-};
-
-int RunLoader() {
-    TArchiveUnit unit;
-    TLoader loader(GetModuleName(nullptr));
-    return static_cast<int>(loader.Run());
+    WriteFile(err, message, static_cast<DWORD>(lstrlenA(message)), &done, nullptr);
+    WriteFile(err, "\r\n", 2, &done, nullptr);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    const bool silent = SilentRequested();
-    try {
-        return RunLoader();
-    } catch (const ELoader& e) {
-        Report(e.Message(), silent);
-        return e.ExitCode();
-    } catch (const std::exception& e) {
-        Report(e.what(), silent);
-        return leUnexpected;
-    }
+    char exeName[LoaderDirectorySize];
+    DWORD n = GetModuleFileNameA(nullptr, exeName, sizeof exeName);
+    if (n == 0 || n >= sizeof exeName) return leNoArchive;
+    TLoader loader(exeName);
+    DWORD installerExit = 0;
+    if (loader.Run(installerExit)) return static_cast<int>(installerExit);
+    Report(loader.Message(), SilentRequested());
+    return loader.Failure();
 }

@@ -2,13 +2,12 @@
 // through the self-extract trailer, else setup.1 beside it), unpacks every member
 // into a new private directory under the temporary directory, starts the installer
 // (the archive's first member) there and hands back the installer's exit status.
+// Plain Win32 with zlib's inflate, without the class library or the C++ run-time:
+// it travels on the first floppy and in every self-extracting download.
 #pragma once
 
-#include "Exception.h"
-
-#include <vector>
-
-class TNrvnCompress;
+#include "routines_ArchiveLayout.h"
+#include "routines_LoaderMarker.h"
 
 // The loading program's exit status when it fails itself; otherwise it ends with
 // the installer's.
@@ -17,42 +16,60 @@ enum TLoaderExit : int {
     leDamagedArchive = 102,   // the archive's header table cannot be read, or it is empty
     leUnpackFailed = 103,     // a member could not be unpacked
     leStartFailed = 104,      // the installer could not be started or waited for
-    leUnexpected = 105,
-};
-
-// A failure of the loading program, with the exit status it ends with.
-class ELoader : public Exception {
-public:
-    ELoader(TLoaderExit exitCode, const String& format, std::initializer_list<TVarRec> args)
-        : Exception(format, args), FExitCode(exitCode) {}
-    String ClassName() const override { return "ELoader"; }
-    TLoaderExit ExitCode() const { return FExitCode; }
-
-private:
-    TLoaderExit FExitCode;
 };
 
 // The first argument that asks the loading program to write its failures to the
 // standard error output and end instead of showing a message box.
 constexpr const char LoaderSilentSwitch[] = "/s";
 
+// A message put together from pieces, cut short when it would not fit.
+class TLoaderText {
+public:
+    TLoaderText& Add(const char* text);
+    TLoaderText& Add(const char* text, int length);
+    const char* Text() const { return FText; }
+    int Length() const { return FLength; }
+    void Clear();
+
+private:
+    static constexpr int Capacity = 2048;
+    char FText[Capacity] = {};
+    int FLength = 0;
+};
+
 class TLoader {
 public:
     // ExeName: the loading program's own file, full path.
-    explicit TLoader(const String& exeName);
+    explicit TLoader(const char* exeName);
+    ~TLoader();
+    TLoader(const TLoader&) = delete;
+    TLoader& operator=(const TLoader&) = delete;
 
-    // Unpacks and runs the installer; gives its exit status. ELoader on failure.
-    DWORD Run();
+    // Unpacks and runs the installer and gives its exit status in InstallerExit;
+    // false when the loading program failed, with Failure and Message telling why.
+    bool Run(DWORD& installerExit);
+    TLoaderExit Failure() const { return FFailure; }
+    const char* Message() const { return FMessage.Text(); }
 
 private:
-    String FExeName;
-    String FArchive;
+    char FExeName[LoaderDirectorySize] = {};
+    char FArchiveName[LoaderDirectorySize] = {};
     bool FSelfExtract = false;
+    HANDLE FArchive = INVALID_HANDLE_VALUE;
+    int64_t FOffset = 0, FLimit = 0;
+    char FDir[LoaderDirectorySize] = {};
+    bool FOwnsDir = false;
+    char FInstaller[LoaderDirectorySize] = {};
+    TLoaderExit FFailure = leNoArchive;
+    TLoaderText FMessage;
 
-    void FindArchive(TNrvnCompress& compressor);
-    std::vector<String> ReadMembers(TNrvnCompress& compressor) const;
-    // Unpacks the members into Dir; gives the installer's full name.
-    String Unpack(TNrvnCompress& compressor, const std::vector<String>& members, const String& dir) const;
-    String CommandLine(const String& installer) const;
-    DWORD StartAndWait(const String& installer, const String& dir) const;
+    bool Fail(TLoaderExit failure);
+    bool FindArchive();
+    bool OpenArchive();
+    bool CheckTable();
+    bool Unpack();
+    bool UnpackMember(const TStoredHeader& header, TLoaderText& reason);
+    bool Inflate(const TStoredHeader& header, HANDLE target, TLoaderText& reason);
+    void CommandLine(TLoaderText& line) const;
+    bool StartAndWait(DWORD& installerExit);
 };

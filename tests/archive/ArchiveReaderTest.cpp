@@ -76,6 +76,25 @@ TEST_F(ArchiveReader, StatisticsAndIndexErrors) {
                                "5 is an invalid TFileHeader index in TFileHeaders.GetFileHeaders");
 }
 
+// After adding, the table in memory is the written archive's: naming another archive
+// makes the counts and statistics that archive's.
+TEST_F(ArchiveReader, CountsAndStatisticsAreThoseOfTheArchiveNamed) {
+    String other = Dir.File("other.1"), x = Source("x.txt", TextBytes(700));
+    C->SetCompressedFile(other);
+    Add({x});
+    C->SetCompressedFile(ArchiveName());
+    Add({Source("a.txt", "alpha"), Source("b.txt", "beta")});
+    C->SetCompressedFile(other);
+    EXPECT_EQ(C->FileCount(), 1);
+    TlzhFileStats stats;
+    C->GetFileStats(0, stats);
+    EXPECT_EQ(stats.FileName, x);
+    EXPECT_EQ(stats.UncompressedSize, 700);
+    EXPECT_EQ(stats.TotalUncompressed, 700);
+    C->SetCompressedFile(ArchiveName());
+    EXPECT_EQ(C->FileCount(), 2);
+}
+
 TEST_F(ArchiveReader, AnArchiveInsideALargerFileIsReadAtItsOffset) {
     String a = Source("a.txt", TextBytes(20000)), b = Source("b.bin", RandomBytes(3000));
     Add({a, b});
@@ -89,6 +108,13 @@ TEST_F(ArchiveReader, AnArchiveInsideALargerFileIsReadAtItsOffset) {
     Extract({b, a});
     EXPECT_EQ(ReadTextFile(Out("a.txt")), TextBytes(20000));
     EXPECT_EQ(ReadTextFile(Out("b.bin")), RandomBytes(3000));
+    // A plain copy in between leaves the archive where it is.
+    C->CopyFile(a, Out("copy.txt"));
+    EXPECT_EQ(C->Offset, static_cast<int32_t>(prefix.size()));
+    EXPECT_EQ(C->ArchiveLength, static_cast<int32_t>(archive.size()));
+    C->HeadersLoaded = false;
+    Extract({a});
+    EXPECT_EQ(ReadTextFile(Out("a.txt")), TextBytes(20000));
     // Without a length the archive may run to the end of the file.
     C->HeadersLoaded = false;
     C->ArchiveLength = 0;
@@ -159,9 +185,14 @@ TEST_F(ArchiveReader, DestinationNamesAreOnlyEverAFileName) {
         const char* Stored;
         const char* Written;  // nullptr: refused
     };
+    // Devices stand in every directory, with any extension and trailing blanks and
+    // dots; names that only begin like them are files.
     const Case cases[] = {
         {"..\\..\\evil.txt", "evil.txt"}, {"c:\\windows\\system\\x.dll", "x.dll"}, {"d:up.txt", "up.txt"},
         {"dir/sub/slash.txt", "slash.txt"}, {"dir\\", nullptr}, {"..", nullptr}, {"sub\\.", nullptr},
+        {"dir\\aux.txt", nullptr}, {"COM1 ", nullptr}, {"Lpt9.log", nullptr}, {"con.", nullptr},
+        {"nul .tar.gz", nullptr}, {"prn", nullptr}, {"com10.txt", "com10.txt"}, {"auxiliary.txt", "auxiliary.txt"},
+        {"console", "console"},
     };
     std::vector<TCraftedMember> members;
     for (const Case& c : cases) {
@@ -183,15 +214,22 @@ TEST_F(ArchiveReader, DestinationNamesAreOnlyEverAFileName) {
                 Format("The stored path <%s> names no file that can be extracted", {c.Stored}));
         }
     }
-    EXPECT_EQ(DirectoryNames(OutDir()).size(), 4u);
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 7u);
     EXPECT_FALSE(FileExists(Dir.File("evil.txt")));
     // A name given by the caller is cut to its name part too.
     C->DestFileName = "..\\given.txt";
     Extract({"dir/sub/slash.txt"});
     EXPECT_EQ(ReadTextFile(Out("given.txt")), "data");
-    C->DestFileName = "sub\\..";
-    ExpectError<ENrvnCompress>([&] { Extract({"dir/sub/slash.txt"}); },
-                               "The name <sub\\..> cannot be the name of an extracted file");
+    for (const char* name : {"sub\\..", "aux.txt", "COM1 ", "x\\nul.", "CON .log"}) {
+        C->DestFileName = name;
+        ExpectError<ENrvnCompress>([&] { Extract({"dir/sub/slash.txt"}); },
+                                   Format("The name <%s> cannot be the name of an extracted file", {name}));
+        // Nor is it copied onto.
+        ExpectError<ENrvnCompress>(
+            [&] { C->CopyFile(Out("given.txt"), Out(name)); },
+            Format("The name <%s> cannot be the name of an extracted file", {ExtractFileName(Out(name))}));
+    }
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 8u);
 }
 
 TEST_F(ArchiveReader, ErrorsOfLookupSetAbortAndClearTheList) {

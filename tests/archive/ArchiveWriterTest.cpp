@@ -198,14 +198,72 @@ TEST_F(ArchiveWriter, CancelWhileAddingFiresOnAbortedAndKeepsTheArchive) {
         EXPECT_EQ(sender, C);
         ++aborted;
     };
-    Add({big}, lzcOnlyAdd);  // returns normally
+    C->FilesToProcess()->SetLines({big});
+    EXPECT_FALSE(C->AddToArchive(lzcOnlyAdd));  // returns normally, saying that nothing was added
     EXPECT_EQ(aborted, 1);
     EXPECT_TRUE(C->Abort);
     EXPECT_EQ(ReadTextFile(ArchiveName()), before);
+    // A handler's silent abort adds nothing either, and says so.
+    for (TlzhCommand command : {lzcOnlyAdd, lzcOverwrite}) {
+        C->OnStatus = [](TNrvnCompress*, const TlzhFileStats&) { Abort(); };
+        C->FilesToProcess()->SetLines({big});
+        EXPECT_FALSE(C->AddToArchive(command));
+        EXPECT_FALSE(C->Abort);
+        EXPECT_EQ(ReadTextFile(ArchiveName()), before);
+    }
     C->OnStatus.Clear();
-    Add({big}, lzcOnlyAdd);
+    C->FilesToProcess()->SetLines({big});
+    EXPECT_TRUE(C->AddToArchive(lzcOnlyAdd));
     EXPECT_FALSE(C->Abort);
     EXPECT_EQ(C->FileCount(), 2);
+}
+
+// A source that grows or shrinks after its header was made would give a member that
+// cannot be extracted.
+TEST_F(ArchiveWriter, ASourceThatChangesWhileItIsCompressedIsRefused) {
+    String a = Source("a.txt", "alpha");
+    Add({a});
+    const String before = ReadTextFile(ArchiveName());
+    for (int64_t changedSize : {9000, 3}) {
+        String b = Source("b.txt", TextBytes(5000));
+        // Another program writes to the file while the writer reads it.
+        C->OnBeforeAdding = [&](TNrvnCompress*, const TlzhFileStats&) {
+            TFileStream file(b, fmOpenReadWrite | fmShareDenyNone);
+            file.SetSize(changedSize);
+        };
+        ExpectError<ENrvnCompress>([&] { Add({b}, lzcOnlyAdd); },
+                                   "The file " + b + " changed while it was being compressed");
+        EXPECT_TRUE(C->Abort);
+        EXPECT_EQ(ReadTextFile(ArchiveName()), before);
+    }
+}
+
+// The table kept after a write serves the next append only while the archive is the
+// one written: another archive of the same size and time put in its place is read.
+TEST_F(ArchiveWriter, AnotherArchiveInThePlaceOfTheOneWrittenIsReadBeforeAppending) {
+    String a = Source("a.txt", "alpha"), b = Source("b.txt", "beta"), c = Source("c.txt", "gamma");
+    Add({a, b});
+    const String written = ReadTextFile(ArchiveName());
+    WIN32_FILE_ATTRIBUTE_DATA stamp;
+    ASSERT_TRUE(GetFileAttributesExA(ArchiveName().c_str(), GetFileExInfoStandard, &stamp));
+    // One member whose data fill the room of the two.
+    TCraftedMember only{{}, RandomBytes(written.size() - ArchiveStartSize - FileHeaderSize, 3)};
+    only.Header.FilePath = "other.bin";
+    const String other = CraftArchive({only});
+    ASSERT_EQ(other.size(), written.size());
+    WriteTextFile(ArchiveName(), other);
+    {
+        TFileStream file(ArchiveName(), fmOpenWrite);
+        ASSERT_TRUE(SetFileTime(file.Handle(), nullptr, nullptr, &stamp.ftLastWriteTime));
+    }
+    Add({c}, lzcOnlyAdd);
+    TOwned<TNrvnCompress> reader(Construct<TNrvnCompress>(nullptr));
+    reader->SetCompressedFile(ArchiveName());
+    ASSERT_EQ(reader->FileCount(), 2);
+    EXPECT_EQ(reader->Headers()->GetFileHeaders(0)->FilePath, "other.bin");
+    EXPECT_EQ(reader->IndexOf(c), 1);
+    Extract({c});
+    EXPECT_EQ(ReadTextFile(Out("c.txt")), "gamma");
 }
 
 TEST_F(ArchiveWriter, AddingIsRefusedWhereTheNewMemberCouldNotBeFound) {

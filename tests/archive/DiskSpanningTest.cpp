@@ -227,6 +227,49 @@ TEST_F(DiskSpanning, AnArchiveOfThreeDisks) {
     EXPECT_EQ(Requests, (std::vector<int>{2, 3}));
 }
 
+// A floppy used again may hold a files.1 of another set: left in the drive at the
+// end, it does not get the table; disk 1 of this set is asked for until it comes.
+TEST_F(DiskSpanning, TheTableGoesOnlyOntoTheFirstDiskOfThisSet) {
+    std::vector<String> contents = {RandomBytes(30000, 1), RandomBytes(70000, 2), RandomBytes(45000, 3)};
+    std::vector<String> members = {Source("a.bin", contents[0]), Source("b.bin", contents[1]),
+                                   Source("c.bin", contents[2])};
+    Add(members);
+    // Disk 3 was disk 1 of another set.
+    TOwned<TNrvnCompress> other(Construct<TNrvnCompress>(nullptr));
+    other->SetCompressedFile(Dir.File("other.1"));
+    other->FilesToProcess()->SetLines({Source("o.bin", RandomBytes(5000, 9))});
+    ASSERT_TRUE(other->AddToArchive(lzcOverwrite));
+    ASSERT_TRUE(other->SplitToDisks(Drive->Path(), "files.1"));
+    const String earlier = Drive->Read(1, "files.1");
+    Drive->Discard(3);
+    WriteTextFile(Drive->Path() + "\\files.1", earlier);
+    Drive->Insert(1);
+    Drive->Discard(1);
+    SwapDisksOnRequest(C);
+    EXPECT_TRUE(Split());
+    EXPECT_EQ(Requests, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(Drive->Read(3, "files.1"), earlier);
+    Requests.clear();
+    ReadBack(members, contents);
+
+    // Without disk 1 the set stays unfinished: asked for four times, then an error.
+    Drive->Insert(3);
+    WriteTextFile(Drive->Path() + "\\files.1", RandomBytes(700, 7));
+    Drive->Insert(1);
+    Requests.clear();
+    C->OnNewDisk = [&](TNrvnCompress*, const int disk, String&) {
+        Requests.push_back(disk);
+        if (disk != 1) Drive->Insert(disk);
+    };
+    ExpectError<ENrvnCompress>(
+        [&] { Split(); },
+        "The disk in the drive is not disk 1 of this set: its " + Drive->Path() + "\\files.1 belongs to another set");
+    EXPECT_EQ(Requests, (std::vector<int>{2, 3, 1, 1, 1}));
+    EXPECT_EQ(Drive->Read(3, "files.1"), RandomBytes(700, 7));
+    Drive->Insert(1);
+    ExpectUnreadableSet();
+}
+
 TEST_F(DiskSpanning, AChunkThatFillsTheDiskContinuesOnTheNext) {
     String source = WriteCraftedSource(70000);
     SwapDisksOnRequest(C);

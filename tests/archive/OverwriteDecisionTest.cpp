@@ -124,6 +124,35 @@ TEST_F(OverwriteDecision, AnUnreadableFileFailsTheDateComparison) {
     EXPECT_EQ(TVersionResource::IsFileNewerByName(Dir.File("gone.dll"), dest, 3), 0);
 }
 
+// An archive keeps 20 characters of a version: the existing file's version is cut
+// alike before the two are compared, so that a newer library is not taken for an
+// older one by its cut last piece.
+TEST_F(OverwriteDecision, AVersionCutToItsStoredLengthComparesWithTheExistingOneCutAlike) {
+    String newer = Make("new.dll", "ver10001", Late);
+    String installed = Make("old.dll", "ver10000", Early);
+    TArchiveFixture archive;
+    archive.C->FilesToProcess()->SetLines({newer});
+    ASSERT_TRUE(archive.C->AddToArchive(lzcOverwrite));
+    TlzhFileStats stats;
+    archive.C->GetFileStats(0, stats);
+    ASSERT_EQ(stats.Header.FileVersion, "10000.10000.10000.10");
+    const String stored = stats.Header.FileVersion;
+    const TDateTime late = FileDateToDateTime(Late);
+    EXPECT_EQ(TVersionResource::IsHeaderNewer(stored, installed, late, 2), 1);
+    EXPECT_EQ(TVersionResource::IsHeaderNewer(stored, installed, late, 4), 2);
+    EXPECT_EQ(TVersionResource::IsHeaderNewer(stored, installed, FileDateToDateTime(Early) - 1, 4), 3);
+    EXPECT_EQ(TVersionResource::IsHeaderNewer(stored, Make("nine.dll", "ver1_9", Early), late, 2), 2);
+    // A shorter version text was not cut: the existing one is compared whole.
+    EXPECT_EQ(TVersionResource::IsHeaderNewer("10000.10000.10000.1", installed, late, 2), 3);
+    // Extracted over the installed library under the version-then-date rule.
+    archive.C->ExtractDirectory = Dir.Path();
+    archive.C->DestFileName = "old.dll";
+    archive.C->Overwrite = owVersionDate;
+    archive.C->FilesToProcess()->SetLines({newer});
+    archive.C->Extract();
+    EXPECT_EQ(ReadTextFile(installed), ReadTextFile(newer));
+}
+
 TEST_F(OverwriteDecision, TheComparisonsMakeTheGlobalReaderWhenItIsMissing) {
     FreeAndNil(GlobalVersionResource);
     String dest = Make("old.dll", "ver1_10", Early);

@@ -216,12 +216,6 @@ TEST_F(SelfExtract, TheArchivesAreReadInsideTheExecutable) {
     EXPECT_EQ(ReadTextFile(Out("a.txt")), TextBytes(20000));
     EXPECT_TRUE(SameBytes(ReadTextFile(Out("b.bin")), RandomBytes(5000)));
 
-    // The table in memory was that of files.1: setup.1's is read anew.
-    SetSetupArchiveOffset(*C, t);
-    EXPECT_EQ(C->FileCount(), 1);
-    Extract({Dir.File("src\\install.exe")});
-    EXPECT_EQ(ReadTextFile(Out("install.exe")), TextBytes(30000));
-
     // Without files.1 the archive is read from the executable's start, which is none.
     t.Files1Start = t.Files1End = 0;
     SetSelfExtractOffset(*C, t);

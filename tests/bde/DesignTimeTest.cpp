@@ -1,6 +1,7 @@
 #include "BDETestSupport.h"
 
 #include "ArchiveContents.h"
+#include "TWriter.h"
 #include "routines_ComponentErrors.h"
 
 namespace {
@@ -234,6 +235,28 @@ TEST_F(BDESQLLinks, ALinkGathersItsDriversSettings) {
     EXPECT_EQ(group->SQLLinkEntries()->Count(), 0);
     EXPECT_FALSE(group->HasFile("SQLLNK32.HLP"));
     EXPECT_FALSE(group->HasFile("SQLLNK32.CNT"));
+}
+
+// The text goes into every installer built from the form: the developer's passwords
+// stay out of it, and the developer is told which were left out.
+TEST_F(BDESQLLinks, PasswordsAreLeftOutOfTheFormAndNamed) {
+    String drivers = DriversKey;
+    Machine->Put(drivers + "\\ORACLE\\DB OPEN", "PASSWORD", "developer-secret");
+    Machine->Put(drivers + "\\ORACLE\\INIT", "Admin Password", "developer-secret");
+    TInstallBDE* group = Group();
+    try {
+        group->SetSwitch(slOracle, true);
+        FAIL() << "no report";
+    } catch (const IEInstallBDE& e) {
+        EXPECT_EQ(String(e.what()), "The SQL Link settings \"ORACLE\\DB OPEN\\PASSWORD\",\"ORACLE\\INIT\\Admin "
+                                    "Password\" hold passwords: they were left out of the installation and must be set "
+                                    "on each machine");
+    }
+    EXPECT_TRUE(group->Switch(slOracle));
+    EXPECT_EQ(group->SQLLinkEntries()->Lines(),
+              (std::vector<String>{"[DB OPEN-ORACLE]", "SERVER NAME=ORA_SERVER", "USER NAME=MYNAME", "  ",
+                                   "[INIT-ORACLE]", "VERSION=3.0", "  "}));
+    EXPECT_EQ(WriteComponentText(Root).find("developer-secret"), String::npos);
 }
 
 TEST_F(BDESQLLinks, TheDBLibraryLinkHasNoSettings) {

@@ -46,6 +46,9 @@ TEST(BDEInstaller, InstallsAndConfiguresANewEngine) {
     EXPECT_EQ(MachineValue(Engine, "USECOUNT"), "dword:1");
     EXPECT_EQ(MachineValue("Software\\Borland\\BLW32", "LOCALE_LIB1"), UpperCase(dir) + "\\USA.BLL");
     EXPECT_EQ(MachineValue("Software\\Borland\\Database Engine\\Settings\\Drivers\\ORACLE\\INIT", "VERSION"), "3.0");
+    // A password typed into the form does not reach the machine.
+    EXPECT_EQ(MachineValue("Software\\Borland\\Database Engine\\Settings\\Drivers\\ORACLE\\INIT", "PASSWORD"),
+              "<no value>");
     EXPECT_EQ(MachineValue(String(UninstallKeyRoot) + "Norvane BDE Product\\BDE", "Entries"), "1");
     cmp_TInstallBDE_Finalize();
 }

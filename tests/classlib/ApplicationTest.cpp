@@ -1,12 +1,12 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "TClasslibTest.h"
+#include "TTestThread.h"
 #include "TForm.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -52,15 +52,13 @@ public:
     TBoxAnswerer(const String& caption, const String& button, double seconds = 90)
         : FThread([this, caption, button, seconds] { Answer(caption, button, seconds); }) {}
     ~TBoxAnswerer() { Join(); }
-    void Join() {
-        if (FThread.joinable()) FThread.join();
-    }
+    void Join() { FThread.Join(); }
 
     String Text;
     bool Answered = false;
 
 private:
-    std::thread FThread;
+    TTestThread FThread;
 
     void Answer(const String& caption, const String& button, double seconds) {
         HWND box = Automation::WaitForWindow(caption, seconds, GetCurrentProcessId());

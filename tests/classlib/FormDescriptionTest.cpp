@@ -239,6 +239,11 @@ TEST_F(FormDescription, ErrorsNameTheLine) {
         {"object B: TBoard\n  object G: TGadget\n    OnPing = Missing\n  end\nend\n",
          "Method Missing not found for OnPing on line 3"},
         {"object B: TGadget\nend\n", "The description is of class TGadget, not TBoard on line 1"},
+        // A number that the property's type cannot hold is refused, never wrapped.
+        {"object B: TBoard\n  object G: TGadget\n    Size = 4294967396\n  end\nend\n",
+         "Property value 4294967396 is out of range for Size on line 3"},
+        {"object B: TBoard\n  object G: TGadget\n\n    Order = -2147483649\n  end\nend\n",
+         "Property value -2147483649 is out of range for Order on line 4"},
     };
     for (const Case& c : cases) {
         TOwned<TBoard> board(Construct<TBoard>(nullptr));

@@ -198,6 +198,42 @@ TEST_F(Floppy, ADistributionOfThreeDisksIsWrittenAndInstalledDiskByDisk) {
     EXPECT_TRUE(ReadTextFile(String(InstalledDir) + "\\data\\bulk.bin") == Bulk);
 }
 
+// A floppy used again as the last disk may still hold the files.1 of another set: the
+// run does not take it for disk 1 but asks for disk 1, and the set installs.
+TEST_F(Floppy, AnOldFirstDiskOfAnotherSetIsNotTakenForDiskOne) {
+    BuildDistribution();
+    // Disk 1 of another set: a disk set of one small member.
+    const String oldDir = String(Root) + "\\OldSet", oldFile = oldDir + "\\old.txt";
+    ASSERT_TRUE(ForceDirectories(oldDir + "\\disk"));
+    WriteTextFile(oldFile, "a file of an older product");
+    cmp_TNrvnCompress_Initialize();
+    {
+        TOwned<TNrvnCompress> writer(Construct<TNrvnCompress>(nullptr));
+        writer->SetCompressedFile(oldDir + "\\files.1");
+        writer->FilesToProcess()->Add(oldFile);
+        ASSERT_TRUE(writer->AddToArchive(lzcOverwrite));
+        ASSERT_TRUE(writer->SplitToDisks(oldDir + "\\disk", "files.1"));
+    }
+    cmp_TNrvnCompress_Finalize();
+    const String oldSet = ReadTextFile(oldDir + "\\disk\\files.1");
+    WriteTextFile(Changer->OnDisk(3, "files.1"), oldSet);
+
+    DWORD exitCode = 0;
+    std::vector<String> prompts = WriteDisks([&](const String& p) { return InsertAskedDisk(p); }, exitCode);
+    EXPECT_EQ(prompts,
+              (std::vector<String>{"Please insert disk 2", "Please insert disk 3", "Please insert disk 1"}));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(ReadTextFile(Changer->OnDisk(3, "files.1")), oldSet) << "the other set's disk is left as it was";
+
+    Changer->Insert(1);
+    TChildProcess setup;
+    setup.Start("A:\\setup.exe", {"/s"});
+    prompts = AnswerPrompts(setup, [&](const String& p) { return InsertAskedDisk(p); }, 180);
+    EXPECT_EQ(prompts, (std::vector<String>{"Please insert disk #2", "Please insert disk #3"}));
+    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_TRUE(ReadTextFile(String(InstalledDir) + "\\data\\bulk.bin") == Bulk);
+}
+
 TEST_F(Floppy, ACancelAtTheSecondDiskSaysSoAndLeavesNoSetThatLooksFinished) {
     BuildDistribution();
     DWORD exitCode = 0;

@@ -6,7 +6,8 @@
 # the file "insert" of the changer's directory, the changer points the drive at that
 # disk and deletes the request. Disk 0 asks for blank disks again, disk 1 in the
 # drive. A program still running from a disk keeps its file there, as Windows keeps
-# it in memory. Without mounted disks the cases skip.
+# it in memory. Without mounted disks the cases skip, except as root (CI), where a
+# mount that fails is an error.
 # Usage: floppy-prefix.sh FILTER PROGRAM.exe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,6 +61,10 @@ if [ $mounted -eq 1 ]; then
   changer &
   changer_pid=$!
   export PRIVATE_PREFIX_DRIVE_A=$work/drive NORVANE_FLOPPY_DIR=$work
+elif [ "$(id -u)" -eq 0 ]; then
+  # As root (CI) the disks can be mounted: a failure is an error, not a skip.
+  echo "floppy-prefix.sh: no tmpfs could be mounted as root" >&2
+  exit 1
 else
   echo "floppy-prefix.sh: no tmpfs could be mounted; the cases skip" >&2
 fi

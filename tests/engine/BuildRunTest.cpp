@@ -199,6 +199,8 @@ TEST_F(BuildRun, FailedBuildsSayWhyAndLeaveNoSetupExe) {
         bool SetupExeRemoved;  // the build had begun writing
     };
     const String missingSource = Product->File("gone.txt");
+    // An installer at a path that an archive cannot keep.
+    const String deepDir = Out->File(String(100, 'd')), deepInstaller = deepDir + "\\install.exe";
     const std::vector<TCase> cases{
         {"no loading program for a stand-alone build", [](TCustomInstall* i) { i->SetUseLoadingProgram(false); },
          Installer,
@@ -224,6 +226,13 @@ TEST_F(BuildRun, FailedBuildsSayWhyAndLeaveNoSetupExe) {
          "Could not open or find the following file when trying to read the Size, Date, and Version :" +
              missingSource,
          true},
+        {"an installer at a path longer than an archive keeps",
+         [&](TCustomInstall*) {
+             ForceDirectories(deepDir);
+             CopyFileA(Installer.c_str(), deepInstaller.c_str(), FALSE);
+         },
+         deepInstaller, "The path " + deepInstaller + " is longer than 100 characters and cannot be stored in an archive",
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -235,9 +244,7 @@ TEST_F(BuildRun, FailedBuildsSayWhyAndLeaveNoSetupExe) {
         try {
             install->Build(c.ExeName, BuildDir, true);
             ADD_FAILURE() << "no error";
-        } catch (const IEInstall& e) {
-            EXPECT_EQ(e.Message(), c.Message);
-        } catch (const IECustomInstallFile& e) {
+        } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.Message);
         }
         EXPECT_EQ(FileExists(Part("setup.exe")), !c.SetupExeRemoved);
@@ -564,6 +571,164 @@ TEST_F(BuildRun, ABuildSaysWhenAPasswordShipsInsideTheInstaller) {
                 for (const String& line : Log) EXPECT_EQ(line.find(secret), String::npos) << "the password is shown";
         FreeAndNil(Root);
         Root = Construct<TTestRoot>(nullptr);
+    }
+}
+
+// A second build into the same directory starts every archive anew, the archives of
+// the FTP site's mirror too: each holds the new member, once.
+TEST_F(BuildRun, ARebuildIntoTheSameDirectoryDeliversTheNewFiles) {
+    auto* install = NewInstall();
+    install->ReadDistributeType(dtWeb);
+    install->LoginInformation()->Hostname = "ftp.example.com";
+    AddFile(install, "Readme", "readme.txt", "Read me first.\r\n");
+    auto* lib = AddFile(install, "Library", "lib.dll", "the library, first build");
+    lib->OverwriteMode = owVersionDate;  // a library: an archive of its own
+    install->Build(Installer, BuildDir, true);
+    const String changed = "the library, second build: " + String(3000, '2');
+    WriteTextFile(Product->File("lib.dll"), changed);
+    install->Build(Installer, BuildDir, true);
+
+    const String mirror = BuildDir + "\\ftp.example.com\\FTP";
+    EXPECT_EQ(Members(mirror + "\\Library.1"), std::vector<String>{Product->File("lib.dll")});
+    EXPECT_EQ(Members(mirror + "\\Install1.1"), std::vector<String>{Product->File("readme.txt")});
+    EXPECT_EQ(Members(Part("setup.1")), std::vector<String>{Installer});
+    TOwned<TNrvnCompress> reader(Construct<TNrvnCompress>(nullptr));
+    reader->SetCompressedFile(mirror + "\\Library.1");
+    reader->ExtractDirectory = Out->File("check");
+    reader->FilesToProcess()->Add(Product->File("lib.dll"));
+    reader->Extract();
+    EXPECT_EQ(ReadTextFile(Out->File("check\\lib.dll")), changed);
+}
+
+// A date before 1980 has no place in an archive's date field: such a source is built
+// and installed as the archive writer stores it, without a date. A source that cannot
+// be opened still says so.
+TEST_F(BuildRun, ASourceDatedBefore1980IsBuiltAndInstalled) {
+    auto* install = NewInstall();
+    auto* old = AddFile(install, "Old", "old.txt", "from 1970");
+    {
+        TFileStream file(Product->File("old.txt"), fmOpenWrite | fmShareDenyNone);
+        SYSTEMTIME time{1970, 1, 4, 1, 12, 0, 0, 0};
+        FILETIME stamp;
+        ASSERT_TRUE(SystemTimeToFileTime(&time, &stamp) && SetFileTime(file.Handle(), nullptr, nullptr, &stamp));
+    }
+    install->Build(Installer, BuildDir, true);
+    EXPECT_EQ(old->FileDate, 0);
+    EXPECT_EQ(Members(Part("files.1")), std::vector<String>{Product->File("old.txt")});
+
+    TTempDir dest("dst");
+    install->SetDestDirType(ddAbsolute);
+    install->SetDestDir(dest.Path());
+    old->SetDestDirType(ddContainerDestDir);
+    install->SourceDirectory = BuildDir;
+    install->TFileContainer::Process();
+    EXPECT_EQ(ReadTextFile(dest.File("old.txt")), "from 1970");
+
+    TFileStream held(Product->File("old.txt"), fmOpenReadWrite | fmShareExclusive);
+    try {
+        old->ReadSourceInfo();
+        ADD_FAILURE();
+    } catch (const IECustomInstallFile& e) {
+        EXPECT_EQ(e.Message(),
+                  "Could not open or find the following file when trying to read the Size, Date, and Version :" +
+                      Product->File("old.txt"));
+    }
+}
+
+// A handler's silent abort while a file is compressed or copied ends that step
+// quietly: the file is not counted as compressed or copied, nor listed for the FTP
+// site, and the build goes on.
+TEST_F(BuildRun, ASilentAbortWhileCompressingOrCopyingIsNoSuccess) {
+    auto* install = NewInstall();
+    install->ReadDistributeType(dtWeb);
+    install->LoginInformation()->Hostname = "ftp.example.com";
+    auto* readme = AddFile(install, "Readme", "readme.txt", "Read me first.\r\n");
+    auto* stopped = AddFile(install, "Stopped", "stopped.txt", "stopped");
+    std::vector<String> after;
+    for (TInstallFile* file : {readme, stopped}) {
+        file->OnAfterCompress = [&after](TCustomInstallFile* f) { after.push_back("compressed " + f->Name()); };
+        file->OnAfterCopy = [&after](TCustomInstallFile* f) { after.push_back("copied " + f->Name()); };
+    }
+    stopped->OnStatus = [](TCustomInstallFile*, int, int) { Abort(); };
+    install->Build(Installer, BuildDir, true);
+    EXPECT_EQ(after, std::vector<String>{"compressed Readme"});
+    EXPECT_EQ(stopped->CompressState, 0);
+    EXPECT_EQ(readme->CompressState, 2);
+    const String mirror = BuildDir + "\\ftp.example.com\\FTP";
+    EXPECT_EQ(Members(mirror + "\\Install1.1"), std::vector<String>{Product->File("readme.txt")});
+    EXPECT_EQ(ReadTextFile(mirror + "\\filelist.lst"),
+              Int32Bytes(1) + FileListRecord(16, SourceDate, "Readme", ""));
+
+    TTempDir dest("dst");
+    stopped->SetDestDirType(ddAbsolute);
+    stopped->SetDestDir(dest.Path());
+    stopped->Copy();
+    EXPECT_EQ(after, std::vector<String>{"compressed Readme"});
+    EXPECT_EQ(DirectoryNames(dest.Path()), std::vector<String>{});
+}
+
+// ReadInfoFromArchive reads a file's values from its member in the archive that the
+// distribution gives it; a member that is not there leaves them as they were.
+TEST_F(BuildRun, ArchiveInformationComesFromTheMemberOfTheFilesArchive) {
+    const String files1 = Out->File("files.1"), own = Out->File("own.1");
+    auto* install = NewInstall();
+    install->SetArchiveFileType(ddAbsolute);
+    install->SetArchiveFile(files1);
+    auto* present = AddFile(install, "Present", "present.txt", String(5000, 'p'));
+    auto* missing = AddFile(install, "Missing", "missing.txt", "m");
+    MakeArchive(files1, {Product->File("present.txt")});
+    TOwned<TNrvnCompress> reader(Construct<TNrvnCompress>(nullptr));
+    reader->SetCompressedFile(files1);
+    TlzhFileStats member;
+    reader->GetFileStats(0, member);
+    ASSERT_LT(member.CompressedSize, 100);
+    auto values = [](TCustomInstallFile* f) {
+        return IntToStr(f->FileSize) + " " + IntToStr(f->CompressedSize) + " " + FloatToStr(f->FileDate) + " " +
+               f->FileVersion;
+    };
+    present->ReadInfoFromArchive();
+    EXPECT_EQ(present->FileSize, 5000);
+    EXPECT_EQ(present->CompressedSize, member.CompressedSize);
+    EXPECT_EQ(present->FileDate, SourceDate);
+    EXPECT_EQ(present->FileVersion, "");
+    missing->FileSize = 7;
+    missing->CompressedSize = 8;
+    missing->FileDate = 9;
+    missing->FileVersion = "1.2";
+    const String kept = values(missing);
+    missing->ReadInfoFromArchive();
+    EXPECT_EQ(values(missing), kept);
+
+    // A network distribution: a file's own archive once downloaded, else the
+    // container's archive once that is downloaded; before either, nothing.
+    FreeAndNil(Root);
+    Root = Construct<TTestRoot>(nullptr);
+    install = NewInstall();
+    install->ReadDistributeType(dtTraditionalNet);
+    auto* lib = AddFile(install, "Library", "lib.dll", String(3000, 'l'));
+    lib->OverwriteMode = owVersion;  // an archive of its own
+    auto* shared = AddFile(install, "Shared", "shared.txt", String(4000, 's'));
+    MakeArchive(own, {Product->File("lib.dll")});
+    MakeArchive(files1, {Product->File("shared.txt")});
+    lib->ReadInfoFromArchive();
+    shared->ReadInfoFromArchive();
+    EXPECT_EQ(lib->FileSize, 0);
+    EXPECT_EQ(shared->FileSize, 0);
+    lib->LocalFile = own;
+    install->LocalFile = files1;
+    lib->ReadInfoFromArchive();
+    shared->ReadInfoFromArchive();
+    EXPECT_EQ(lib->FileSize, 3000);
+    EXPECT_EQ(shared->FileSize, 4000);
+    // Outside a file container no archive can be found.
+    auto* alone = AddFile(nullptr, "Alone", "alone.txt", "a");
+    try {
+        alone->ReadInfoFromArchive();
+        ADD_FAILURE();
+    } catch (const IECustomInstallFile& e) {
+        EXPECT_EQ(e.Message(),
+                  "Alone cannot perform ReadInfoFromArchive because either no container is assigned or the "
+                  "container is not TFileContainer");
     }
 }
 

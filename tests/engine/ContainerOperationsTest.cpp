@@ -16,10 +16,14 @@ public:
         String Archive;
     };
     std::map<String, TSeen>* Seen = nullptr;
+    std::vector<String>* Order = nullptr;  // the steps of every component, in order
     void Compress() override {
         (*Seen)[Name()] = TSeen{Include(), AddToArchive, ArchiveFileType(), ArchiveFile()};
     }
-    void Copy() override { (*Seen)[Name()] = TSeen{Include(), AddToArchive, ArchiveFileType(), "copied"}; }
+    void Copy() override {
+        (*Seen)[Name()] = TSeen{Include(), AddToArchive, ArchiveFileType(), "copied"};
+        if (Order) Order->push_back(Name());
+    }
 };
 IMPLEMENT_COMPONENT(TCompressRecorder, TInstallFile, nullptr)
 
@@ -103,12 +107,52 @@ TEST_F(ContainerOperations, CompressOptionsThatExcludeEachOtherAndTheContainersO
     EXPECT_TRUE(Seen.empty());  // an excluded group compresses nothing
 }
 
+// Appending moves an absolute archive path of a child under the container's archive
+// directory; a UNC or relative path has no place there and is refused.
+TEST_F(ContainerOperations, AppendingMovesAbsoluteArchivePathsAndRefusesOthers) {
+    auto* file = Recorder("a.txt", false);
+    file->SetArchiveFileType(ddAbsolute);
+    file->SetArchiveFile("C:\\elsewhere\\a.1");
+    Group->Compress(TCompressOptions{coAppendToArchive, coForceNetFilesLocal});
+    EXPECT_EQ(Seen.at(file->Name()).Archive, SourceDir->Path() + "\\elsewhere\\a.1");
+    EXPECT_EQ(Seen.at(file->Name()).Command, lzcOverwrite);
+    for (const String& path : {String("\\\\server\\share\\a.1"), String("archives\\a.1"), String("\\a.1"),
+                               String("C:a.1")}) {
+        SCOPED_TRACE(path);
+        Seen.clear();
+        file->SetArchiveFile(path);
+        try {
+            Group->Compress(TCompressOptions{coAppendToArchive, coForceNetFilesLocal});
+            ADD_FAILURE();
+        } catch (const IEFileContainer& e) {
+            EXPECT_EQ(e.Message(), "The archive " + path + " of " + file->Name() +
+                                       " cannot be put under the build directory: only a path that begins with a "
+                                       "drive letter and a backslash can");
+        }
+        EXPECT_TRUE(Seen.empty());
+        EXPECT_EQ(file->ArchiveFile(), path);
+    }
+}
+
 TEST_F(ContainerOperations, CopyTakesTheFilesFirstAndStepsDoneAreSent) {
-    Recorder("a.txt", false);
+    std::vector<String> order;
+    auto* sub = Make<TInstallFileGroup>("Sub", Group);
+    sub->OnBeforeProcess = [&order](TInstallContainer* c) { order.push_back(c->Name()); };
+    Source("insub.txt", "x");
+    auto* inSub = Make<TCompressRecorder>("InSub", sub);
+    inSub->SetIncludeFromDir(SourceDir->Path());
+    inSub->SetFileName("insub.txt");
+    inSub->Seen = &Seen;
+    inSub->Order = &order;
+    Recorder("a.txt", false)->Order = &order;
+    // The sub-group comes first among the helpers, yet is copied after the files.
+    ASSERT_EQ(Group->GetHelper(0), sub);
     auto* dialog = Dialog("Dlg", Group);
     Group->SetState(fcsCopy);
-    EXPECT_EQ(Seen.size(), 1u);
-    EXPECT_EQ(Seen.begin()->second.Archive, "copied");
+    EXPECT_EQ(order, (std::vector<String>{"R_a_txt", "Sub", "InSub"}));
+    EXPECT_EQ(Seen.size(), 2u);
+    EXPECT_EQ(Seen.at("R_a_txt").Archive, "copied");
+    EXPECT_EQ(Seen.at("InSub").Archive, "copied");
     EXPECT_EQ(dialog->Codes.back(), ccStepDone);
     EXPECT_EQ(Group->State(), fcsNone);
 }

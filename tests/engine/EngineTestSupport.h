@@ -74,7 +74,7 @@ protected:
 
     TRecordingDialog* Dialog(const String& name, TInstallContainer* container);
     // A TInstall whose archive is SourceDir\files.1.
-    TInstall* MakeInstall(const String& sourceDir = String());
+    virtual TInstall* MakeInstall(const String& sourceDir = String());
 
     std::vector<String> Log;
 };

@@ -1,8 +1,8 @@
 #include "EngineTestSupport.h"
+#include "TTestThread.h"
 #include "routines_ComponentErrors.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -307,6 +307,41 @@ TEST_F(FileProcessing, SettingTheStateInstallsOneFile) {
     EXPECT_EQ(file->State(), ifsNone);
 }
 
+// A file without a destination name would be installed under its source's name and
+// never recorded; a device name would pass for an existing file. Both are refused
+// before the destination is looked at.
+TEST_F(FileProcessing, ADestinationNameThatNamesNoFileIsRefused) {
+    Source("a.txt", "a");
+    BuildArchive();
+    auto* file = File("a.txt");
+    int replacing = 0;
+    file->OnReplacing = [&](TCustomInstallFile*) { ++replacing; };
+    struct Case {
+        const char* DestName;
+        String Message;
+    };
+    const Case cases[] = {
+        {"", "Cannot install the following file because its destination name (DestName) is blank. File is :F_a_txt"},
+        {"  ", "Cannot install the following file because its destination name (DestName) is blank. File is :F_a_txt"},
+        {"AUX", "The name <AUX> cannot be the name of an extracted file"},
+        {"com1.txt", "The name <com1.txt> cannot be the name of an extracted file"},
+        {"Nul .log", "The name <Nul .log> cannot be the name of an extracted file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.DestName);
+        file->SetDestName(c.DestName);
+        try {
+            Run();
+            ADD_FAILURE();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+    EXPECT_EQ(replacing, 0);
+    EXPECT_EQ(DirectoryNames(DestDir->Path()), std::vector<String>{});
+    EXPECT_TRUE(Records("Files").empty());
+}
+
 // ---- failures leave the old file ------------------------------------------------------------------------
 
 class FailedExtraction : public TInstallRunTest {
@@ -419,7 +454,7 @@ protected:
     void AnswerMessageBox(int button) {
         Button = button;
         DWORD thread = GetCurrentThreadId();
-        Answerer = std::thread([this, thread] {
+        Answerer.Start([this, thread] {
             for (int i = 0; i < 200 && !Answered; ++i) {
                 EnumThreadWindows(thread, &NewDiskRequests::AnswerWindow, reinterpret_cast<LPARAM>(this));
                 Sleep(50);
@@ -439,13 +474,13 @@ protected:
         return FALSE;
     }
     void WaitForAnswer() {
-        if (Answerer.joinable()) Answerer.join();
+        Answerer.Join();
     }
     void TearDown() override {
         WaitForAnswer();
         TInstallRunTest::TearDown();
     }
-    std::thread Answerer;
+    TTestThread Answerer;
     int Button = IDOK;
     volatile bool Answered = false;
     String BoxText;

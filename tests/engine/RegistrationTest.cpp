@@ -122,6 +122,31 @@ TEST_F(Registrations, AListWhoseCounterIsNoNumberGivesWayToTheNextOfTheSeries) {
     EXPECT_THROW(activeX->WriteUninstallInfo(key), EConvertError);
 }
 
+// A counter at the largest 32-bit value cannot count one more record: a "Files" list
+// gives way to the next of the series, the "ActiveX" list is an error.
+TEST_F(Registrations, AListAtItsLargestCountTakesNoMoreRecords) {
+    String key = UninstallKey();
+    WriteRegString(rkLocalMachine, key + "\\Files", "Entries", "2147483647");
+    auto* file = Make<TInstallFile>("F", Group);
+    file->SetFileName("A.TXT");
+    file->WriteUninstallInfo(key);
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key + "\\Files", "Entries"), "2147483647");
+    EXPECT_EQ(Records("Files1"), (std::vector<String>{Folder + "\\A.TXT"}));
+    auto* activeX = Make<TInstallFile>("G", Group);
+    activeX->SetFileName("B.OCX");
+    activeX->SetDestDirType(ddContainerDestDir);
+    activeX->SetActiveX(true);
+    WriteRegString(rkLocalMachine, key + "\\ActiveX", "Entries", "2147483647");
+    try {
+        activeX->WriteUninstallInfo(key);
+        FAIL() << "no error";
+    } catch (const IEInstall& e) {
+        EXPECT_EQ(e.Message(),
+                  "The counter Entries of " + key + "\\ActiveX is at its largest value and cannot count one more");
+    }
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, key + "\\ActiveX", "Entries"), "2147483647");
+}
+
 TEST_F(Registrations, TheSeriesStopsWithAnErrorAtAListThatCannotBeWritten) {
     // No key name part may be longer than 255 characters, so not one list of this entry can be made.
     String key = UninstallKey() + "\\" + String(300, 'k');

@@ -1,11 +1,12 @@
 // A network distribution end to end: the installer's build run writes the FTP site's
-// mirror (an archive of its own for every container of network files, and
-// filelist.lst) and the checksums of its files into setup.1; a real FTP server serves
-// that mirror, and the self-extracting setup.exe, started as a user starts it,
-// downloads the list and the archives, checks each against its build's record, and
-// installs the product.
+// mirror (an archive per container, one of its own for a library, and filelist.lst)
+// and the checksums of its files into setup.1; a real FTP server serves that mirror,
+// and the self-extracting setup.exe, started as a user starts it, downloads the list
+// and the archives, checks each against its build's record, and installs the product.
 #include "Automation.h"
 #include "NetworkTestSupport.h"
+
+#include "ArchiveContents.h"
 #include "TChildProcess.h"
 #include "cmp_TNrvnCompress.h"
 #include "routines_DownloadChecksums.h"
@@ -85,6 +86,7 @@ TOutcome RunAnswering(const String& program, const std::vector<String>& args,
 const String Readme = "Read me first.\r\n";
 const String Ledger = Noise(3000, 5);
 const String Bulk = Noise(150000, 6);
+const String Library = "the library of the second build " + Noise(20000, 8);
 
 class NetworkInstallation : public TNetworkTest {
 protected:
@@ -106,7 +108,9 @@ protected:
         Built = false;
     }
 
-    // The product, and the distribution that the installer's build run makes of it.
+    // The product, and the distribution that the installer's build run makes of it:
+    // built twice into the same directory, its library changed in between, as a
+    // developer does; the installations get the second build's files.
     static void Build() {
         String installer = Program("NET_INSTALLER_EXE");
         ASSERT_FALSE(installer.empty()) << "NET_INSTALLER_EXE is not set";
@@ -115,18 +119,29 @@ protected:
         WriteTextFile(String(ProductDir) + "\\readme.txt", Readme);
         WriteTextFile(String(ProductDir) + "\\ledger.dat", Ledger);
         WriteTextFile(String(ProductDir) + "\\bulk.bin", Bulk);
+        WriteTextFile(String(ProductDir) + "\\ledger.dll", "the library of the first build");
         String builder = String(BuilderDir) + "\\install.exe";
         ASSERT_TRUE(CopyFileA(installer.c_str(), builder.c_str(), FALSE));
         WriteTextFile(String(BuilderDir) + "\\BUILD.INF", String(DistDir) + "\r\n");
-        TOutcome build = RunAnswering(builder, {"*BUILD"});
-        ASSERT_TRUE(build.Ended) << "the build run did not end";
-        ASSERT_EQ(0u, build.ExitCode);
-        // The login's password is in the installer, and the developer is told.
-        EXPECT_EQ(std::vector<String>{"The build is complete. The FTP password of norvane ships inside the installer: "
-                                      "anyone who has the distribution can read it"},
-                  build.Messages);
-        // An archive per container of network files, and the remote file list.
-        ASSERT_EQ((std::vector<String>{"Data.1", "Install1.1", "filelist.lst"}), FilesIn(Mirror));
+        for (int build = 1; build <= 2; ++build) {
+            SCOPED_TRACE(build == 1 ? "the first build" : "the second build");
+            if (build == 2) WriteTextFile(String(ProductDir) + "\\ledger.dll", Library);
+            TOutcome run = RunAnswering(builder, {"*BUILD"});
+            ASSERT_TRUE(run.Ended) << "the build run did not end";
+            ASSERT_EQ(0u, run.ExitCode);
+            // The login's password is in the installer, and the developer is told.
+            EXPECT_EQ(std::vector<String>{"The build is complete. The FTP password of norvane ships inside the "
+                                          "installer: anyone who has the distribution can read it"},
+                      run.Messages);
+        }
+        // An archive per container of network files, one for the library, and the
+        // remote file list; each archive holds every one of its files once.
+        ASSERT_EQ((std::vector<String>{"Data.1", "Install1.1", "Library.1", "filelist.lst"}), FilesIn(Mirror));
+        cmp_TNrvnCompress_Initialize();
+        EXPECT_EQ(Members(String(Mirror) + "\\Library.1"), std::vector<String>{String(ProductDir) + "\\ledger.dll"});
+        EXPECT_EQ(Members(String(Mirror) + "\\Data.1"),
+                  (std::vector<String>{String(ProductDir) + "\\ledger.dat", String(ProductDir) + "\\bulk.bin"}));
+        cmp_TNrvnCompress_Finalize();
         Built = true;
     }
 
@@ -142,6 +157,7 @@ protected:
         EXPECT_EQ(Readme, ReadTextFile(String(InstalledDir) + "\\readme.txt"));
         EXPECT_EQ(Ledger, ReadTextFile(String(InstalledDir) + "\\data\\ledger.dat"));
         EXPECT_EQ(Bulk, ReadTextFile(String(InstalledDir) + "\\data\\bulk.bin"));
+        EXPECT_EQ(Library, ReadTextFile(String(InstalledDir) + "\\data\\ledger.dll"));
     }
 
     static bool Built;

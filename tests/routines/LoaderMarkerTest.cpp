@@ -1,6 +1,5 @@
 #include "Exception.h"
 #include "TestSupport.h"
-#include "routines_Exceptions.h"
 #include "routines_LoaderMarker.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +14,14 @@ String TempDirectory() {
 
 String Marker(const String& dir) { return dir + "\\" + LoaderMarkerFileName; }
 
+String NewLoaderDirectory() {
+    char dir[LoaderDirectorySize];
+    if (!CreateLoaderDirectory(dir)) ADD_FAILURE() << "no loader directory made";
+    return dir;
+}
+
 TEST(LoaderDirectory, IsNewAndMarkedEachTime) {
-    String a = CreateLoaderDirectory(), b = CreateLoaderDirectory();
+    String a = NewLoaderDirectory(), b = NewLoaderDirectory();
     EXPECT_NE(a, b);
     for (const String& dir : {a, b}) {
         EXPECT_EQ(ExtractFileDir(dir), TempDirectory());
@@ -57,7 +62,7 @@ TEST(LoaderDirectory, RemovalTakesEverythingButOnlyFromAMarkedDirectory) {
     EXPECT_FALSE(RemoveLoaderDirectory(unmarked.Path()));
     EXPECT_EQ(ReadTextFile(unmarked.File("keep.txt")), "keep");
 
-    String dir = CreateLoaderDirectory();
+    String dir = NewLoaderDirectory();
     WriteTextFile(dir + "\\install.exe", "x");
     WriteTextFile(dir + "\\readonly.dll", "x");
     ASSERT_TRUE(SetFileAttributesA((dir + "\\readonly.dll").c_str(), FILE_ATTRIBUTE_READONLY));
@@ -86,12 +91,8 @@ TEST(LoaderDirectory, AnUnusableTemporaryDirectoryIsAnError) {
         lengths[i] = GetEnvironmentVariableA(names[i], saved[i], sizeof saved[i]);
         SetEnvironmentVariableA(names[i], dir.File("missing").c_str());
     }
-    try {
-        CreateLoaderDirectory();
-        ADD_FAILURE() << "no error";
-    } catch (const EAPIRoutines& e) {
-        EXPECT_STREQ(e.what(), "Cannot create a temporary directory");
-    }
+    char made[LoaderDirectorySize];
+    EXPECT_FALSE(CreateLoaderDirectory(made));
     for (int i = 0; i < 2; ++i) SetEnvironmentVariableA(names[i], lengths[i] ? saved[i] : nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "JapaneseText.h"
 #include "TStrings.h"
 #include "TestSupport.h"
 #include "routines_Strings.h"
@@ -121,4 +122,27 @@ TEST(Strings, CommandLineTailJoinsTheArguments) {
     // Quotes group an argument but are not given back; every argument is joined by one blank.
     String out = RunChildTest(ParamStr(0), "Child.DISABLED_WriteCommandLineTail", {"one", "two  words", "three"});
     EXPECT_EQ(out, "one two  words three|two  words three|three|");
+}
+
+// ---- the Japanese code page: characters whose trail byte reads as a backslash or "|" --
+
+namespace {
+
+class JapaneseStrings : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_JAPANESE_CODE_PAGE(); }
+};
+
+}  // namespace
+
+TEST_F(JapaneseStrings, TrailingBackslashOfAFolderEndingInSuchACharacter) {
+    const String folder = "C:\\Program Files\\" + JpHyou;
+    EXPECT_EQ(AddBackslash(folder), folder + "\\");
+    EXPECT_EQ(RemoveBackslash(folder), folder);
+    EXPECT_EQ(RemoveBackslash(folder + "\\"), folder);
+    EXPECT_EQ(RemoveBackslash(JpSo), JpSo);
+}
+
+TEST_F(JapaneseStrings, MakeValidFileNameKeepsDoubleByteCharactersWhole) {
+    EXPECT_EQ(MakeValidFileName("pub/" + JpHyou + "\\" + JpSo + JpPo + "|x"), "pub-" + JpHyou + JpSo + JpPo + "x");
 }

@@ -71,7 +71,7 @@ TEST_F(Repository, AnInstalledFormReplacesTheEntriesOfItsName) {
     String file = RepositoryFile(root + "\\Bin", "DELPHI32.DRO",
                                  "[Repository Pages]\r\nForms=\r\n"
                                  "[C:\\Old\\MYFORM]\r\nName=Old\r\n"
-                                 "[C:\\Old\\MyForms]\r\nName=Older\r\n"
+                                 "[C:\\Old\\MyForms]\r\nName=Other form\r\n"
                                  "[C:\\Old\\Other]\r\nName=Kept\r\n");
     Machine->Put("Software\\Borland\\Delphi\\3.0", "RootDir", root);
     auto* icon = File("MyForm.ico");
@@ -87,7 +87,8 @@ TEST_F(Repository, AnInstalledFormReplacesTheEntriesOfItsName) {
     TStringList sections;
     TIniFile ini(file);
     ini.ReadSections(sections);
-    EXPECT_EQ(sections.Lines(), (std::vector<String>{"Repository Pages", "C:\\Old\\Other", Section()}));
+    EXPECT_EQ(sections.Lines(),
+              (std::vector<String>{"Repository Pages", "C:\\Old\\MyForms", "C:\\Old\\Other", Section()}));
     EXPECT_EQ(ini.ReadString(Section(), "Name", "?"), "My Form");
     EXPECT_EQ(ini.ReadString(Section(), "Page", "?"), "Forms");
     EXPECT_EQ(ini.ReadString(Section(), "Type", "?"), "FormTemplate");
@@ -95,6 +96,32 @@ TEST_F(Repository, AnInstalledFormReplacesTheEntriesOfItsName) {
     EXPECT_EQ(ini.ReadString(Section(), "Author", "?"), "Norvane Tests");
     EXPECT_EQ(ini.ReadString(Section(), "Icon", "?"), DestDir->File("MyForm.ico"));
     EXPECT_FALSE(ini.ValueExists(Section(), "Ancestor"));
+}
+
+// Only the entries of a file of the same name go: the stem of the section's last path
+// part must match, in any letter case; the pages section and other files stay.
+TEST_F(Repository, OnlyEntriesOfTheSameFileNameAreRemoved) {
+    const String text = "[Repository Pages]\r\nForms=\r\n"
+                        "[C:\\Old\\MYFORM]\r\nName=Old\r\n"
+                        "[C:\\Old\\MyForms]\r\nName=Other form\r\n"
+                        "[C:\\MyForm\\Other]\r\nName=In a folder of that name\r\n"
+                        "[D:\\myform]\r\nName=Another copy\r\n";
+    const std::vector<String> all{"Repository Pages", "C:\\Old\\MYFORM", "C:\\Old\\MyForms", "C:\\MyForm\\Other",
+                                  "D:\\myform"};
+    const std::vector<std::pair<String, std::vector<String>>> cases{
+        {"MyForm", {"Repository Pages", "C:\\Old\\MyForms", "C:\\MyForm\\Other"}},
+        {"MyForms", {"Repository Pages", "C:\\Old\\MYFORM", "C:\\MyForm\\Other", "D:\\myform"}},
+        {"Form", all},
+        {"", all},
+        {"Repository Pages", all},
+    };
+    for (const auto& [stem, kept] : cases) {
+        String file = RepositoryFile(Dirs->File("stems"), "DELPHI32.DRO", text);
+        RemoveRepositoryEntries(file, stem);
+        TStringList sections;
+        TIniFile(file).ReadSections(sections);
+        EXPECT_EQ(sections.Lines(), kept) << "stem " << stem;
+    }
 }
 
 TEST_F(Repository, AFileWithOnlyThePagesSectionLosesNothing) {
@@ -113,8 +140,15 @@ TEST_F(Repository, AFileWithOnlyThePagesSectionLosesNothing) {
 }
 
 TEST_F(Repository, FailuresAreSilentUnlessAskedFor) {
-    // Not set to register: nothing is looked up at all.
+    // Not set to register: a repository that would take the entry is left as it is.
+    String root = Dirs->File("root");
+    const String text = "[Repository Pages]\r\nForms=\r\n[C:\\Old\\MyForm]\r\nName=Old\r\n";
+    String delphi3 = RepositoryFile(root + "\\Bin", "DELPHI32.DRO", text);
+    Machine->Put("Software\\Borland\\Delphi\\3.0", "RootDir", root);
+    Delphi3().EntryName = "Not registered";
+    Delphi3().Page = "Forms";
     FormFile->Repository()->Register();
+    EXPECT_EQ(ReadTextFile(delphi3), text);
     auto& entry = *FormFile->Repository()->CBuilder();
     entry.RegisterIt = true;
     EXPECT_NO_THROW(FormFile->Repository()->Register());

@@ -5,6 +5,7 @@
 #include "routines_Strings.h"
 #include "TRegistry.h"
 #include "routines_Registry.h"
+#include "routines_FileRegistrations.h"
 #include "routines_ShellFolders.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,12 @@ protected:
         ASSERT_FALSE(uninstaller.empty() || installer.empty()) << "UNINSTALL_EXE and SHELL_INSTALLER_EXE must be set";
         ASSERT_TRUE(CopyFileA(uninstaller.c_str(), (String(BuildDir) + "\\uninstall.exe").c_str(), FALSE));
         WriteTextFile(String(BuildDir) + "\\readme.txt", "Read me first.\r\n");
+        WriteTextFile(String(BuildDir) + "\\shared.dll", "a library that another program uses too");
+        WriteTextFile(String(BuildDir) + "\\own.dll", "a library of this product alone");
         Source = std::make_unique<TTempDir>("shellsrc");
         MakeArchive(Source->File("files.1"),
-                    {String(BuildDir) + "\\uninstall.exe", String(BuildDir) + "\\readme.txt"});
+                    {String(BuildDir) + "\\uninstall.exe", String(BuildDir) + "\\readme.txt",
+                     String(BuildDir) + "\\shared.dll", String(BuildDir) + "\\own.dll"});
         Installer = Source->File("install.exe");
         ASSERT_TRUE(CopyFileA(installer.c_str(), Installer.c_str(), FALSE));
     }
@@ -41,7 +45,11 @@ protected:
         RemoveTree("C:\\NorvaneShellE2E");
         RemoveTree(FolderDir());
         DeleteKeyTree(rkLocalMachine, ProductKey);
+        for (const char* name : {"shared.dll", "own.dll"})
+            DeleteRegValue(HKEY_LOCAL_MACHINE, SharedDLLsKey, Installed(name));
     }
+    // The shared-library counter of an installed file, -1 when it has none.
+    static int Counter(const String& name) { return ReadSharedDLLCount(Installed(name)); }
     static std::vector<String> Records() {
         std::vector<String> records;
         String key = ProductKey + "\\Files";
@@ -54,6 +62,8 @@ protected:
 };
 
 TEST_F(ShellInstallation, TheFolderAndShortcutsFollowTheFilesAndTheUninstallProgramRemovesThem) {
+    // Another program already counts itself as a user of the shared library.
+    WriteRegInteger(rkLocalMachine, SharedDLLsKey, Installed("shared.dll"), 1);
     TChildProcess run;
     run.Start(Installer, {"*DEBUG", Source->Path()});
     ASSERT_TRUE(run.Wait(120)) << "the installer did not end";
@@ -68,7 +78,10 @@ TEST_F(ShellInstallation, TheFolderAndShortcutsFollowTheFilesAndTheUninstallProg
     EXPECT_EQ(readme.Path, Installed("readme.txt"));
     EXPECT_EQ(readme.Arguments, InstalledDir);
     // The files first, then the shortcuts; the uninstall program is not listed.
-    EXPECT_EQ(Records(), (std::vector<String>{Installed("readme.txt"), uninstallLink, readmeLink}));
+    EXPECT_EQ(Records(), (std::vector<String>{Installed("readme.txt"), Installed("shared.dll"), Installed("own.dll"),
+                                              uninstallLink, readmeLink}));
+    EXPECT_EQ(Counter("shared.dll"), 2);
+    EXPECT_EQ(Counter("own.dll"), 1);
     EXPECT_EQ(ReadRegString(rkLocalMachine, ProductKey, "DisplayName", ""), Product);
     String command = ReadRegString(rkLocalMachine, ProductKey, "UninstallString", "");
     EXPECT_EQ(command, Quoted(Installed("uninstall.exe")) + " " + Product) << "the path is quoted";
@@ -79,6 +92,11 @@ TEST_F(ShellInstallation, TheFolderAndShortcutsFollowTheFilesAndTheUninstallProg
     ASSERT_FALSE(removal.TimedOut);
     EXPECT_EQ(removal.ExitCode, 0u);
     EXPECT_FALSE(FileExists(Installed("readme.txt")));
+    // The library another program uses stays, counted once less; this product's own goes.
+    EXPECT_TRUE(FileExists(Installed("shared.dll")));
+    EXPECT_EQ(Counter("shared.dll"), 1);
+    EXPECT_FALSE(FileExists(Installed("own.dll")));
+    EXPECT_EQ(Counter("own.dll"), -1);
     EXPECT_FALSE(FileExists(uninstallLink));
     EXPECT_FALSE(FileExists(readmeLink));
     TRegistry registry(KEY_READ);

@@ -6,6 +6,8 @@
 #include "routines_Strings.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,152 @@ TEST_F(ShellLinks, ALinkThatCannotBeWrittenReportsTheShellsError) {
     }
 }
 
+// A link object of the test's own, for the answers the shell's own never gives: it
+// takes every setting, and offers no file interface or one whose Save gives S_FALSE.
+class TFakeLink : public IShellLinkA, public IPersistFile {
+public:
+    enum TMode { fmNoFile, fmSaveGivesFalse };
+    explicit TFakeLink(TMode mode) : FMode(mode) {}
+    std::wstring SavedAs;
+    ULONG References = 1;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+        *out = nullptr;
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IShellLinkA)) *out = static_cast<IShellLinkA*>(this);
+        else if (IsEqualIID(id, IID_IPersistFile) && FMode != fmNoFile) *out = static_cast<IPersistFile*>(this);
+        if (!*out) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++References; }
+    ULONG STDMETHODCALLTYPE Release() override { return --References; }
+    HRESULT STDMETHODCALLTYPE GetPath(LPSTR, int, WIN32_FIND_DATAA*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDList(PIDLIST_ABSOLUTE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetIDList(PCIDLIST_ABSOLUTE) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetDescription(LPSTR, int) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetDescription(LPCSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetWorkingDirectory(LPSTR, int) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetWorkingDirectory(LPCSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetArguments(LPSTR, int) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetArguments(LPCSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetHotkey(WORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetHotkey(WORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetShowCmd(int*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetShowCmd(int) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetIconLocation(LPSTR, int, int*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetIconLocation(LPCSTR, int) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetRelativePath(LPCSTR, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Resolve(HWND, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetPath(LPCSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE IsDirty() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Load(LPCOLESTR, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Save(LPCOLESTR file, BOOL) override {
+        SavedAs = file;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE SaveCompleted(LPCOLESTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
+
+private:
+    TMode FMode;
+};
+
+// What the link object answers decides: a link that cannot be saved is an error, and
+// S_FALSE from Save is a saved link.
+TEST_F(ShellLinks, TheLinkObjectsAnswersAreReadAsTheyMean) {
+    for (TFakeLink::TMode mode : {TFakeLink::fmNoFile, TFakeLink::fmSaveGivesFalse}) {
+        SCOPED_TRACE(mode == TFakeLink::fmNoFile ? "no file interface" : "Save gives S_FALSE");
+        TFakeLink fake(mode);
+        auto* link = Link("Link1");
+        link->SetLinkName("Tool");
+        link->Method = mtShellLinkInterface;
+        link->LinkFactory = [&](IShellLinkA** out) {
+            fake.AddRef();
+            *out = &fake;
+            return S_OK;
+        };
+        if (mode == TFakeLink::fmNoFile) {
+            try {
+                link->Install();
+                ADD_FAILURE() << "no exception";
+            } catch (const IEInstallShellLink& e) {
+                EXPECT_EQ(e.Message(), "The TCustomInstallShellLink Link1 name could not be installed. The following "
+                                       "error was reported Indicates that the link object cannot be saved as a file");
+            }
+            EXPECT_TRUE(Records("Files").empty());
+        } else {
+            link->Install();
+            String expected = FolderDir() + "\\Tool.LNK";
+            EXPECT_EQ(fake.SavedAs, std::wstring(expected.begin(), expected.end()));
+            EXPECT_EQ(Records("Files"), std::vector<String>{expected});
+        }
+        // Every reference the shortcut took was given back.
+        EXPECT_EQ(fake.References, 1u);
+        link->Free();
+    }
+}
+
+// The link object holds paths of fewer than MAX_PATH characters: a longer target or
+// link file is refused before anything is set.
+TEST_F(ShellLinks, PathsTooLongForALinkAreRefused) {
+    const String longTarget = "C:\\" + String(MAX_PATH - 7, 'x') + ".exe";  // MAX_PATH characters
+    struct TCase {
+        const char* Label;
+        String Target, LinkName, Message;
+    };
+    const std::vector<TCase> cases{
+        {"target", longTarget, "Tool", "The target " + longTarget + " of Link1 is too long for a shell link"},
+        {"link file", "C:\\tool.exe", String(MAX_PATH, 'n'), ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        auto* link = Link("Link1");
+        link->Method = mtShellLinkInterface;
+        link->AsStored([&](TTestMainLink& l) {
+            l.SetObjectLocationType(ddAbsolute);
+            l.SetObjectLocation(c.Target);
+            l.SetLinkName(c.LinkName + ".LNK");
+        });
+        String linkFile = FolderDir() + "\\" + c.LinkName + ".LNK";
+        String expected = c.Message.empty() ? "The link file " + linkFile + " of Link1 is too long for a shell link"
+                                            : c.Message;
+        try {
+            link->CreateShellLink();
+            ADD_FAILURE() << "no exception";
+        } catch (const IEInstallShellLink& e) {
+            EXPECT_EQ(e.Message(), expected);
+        }
+        link->Free();
+    }
+}
+
+// "C:" alone is the drive's current directory: a target at the root of a drive
+// runs in "C:\", as a shell link and as a Program Manager item.
+TEST_F(ShellLinks, ATargetAtADriveRootRunsInTheRoot) {
+    TProgmanServer server;
+    TGlobalProgramManagerSwap swap(server);
+    for (TMethodType method : {mtShellLinkInterface, mtProgramManager}) {
+        SCOPED_TRACE(method == mtShellLinkInterface ? "shell link" : "Program Manager");
+        auto* link = Link("Link1");
+        link->Method = method;
+        link->AsStored([](TTestMainLink& l) {
+            l.SetObjectLocationType(ddAbsolute);
+            l.SetObjectLocation("C:\\tool.exe");
+            l.SetLinkName("Tool.LNK");
+        });
+        link->Install();
+        if (method == mtShellLinkInterface) {
+            EXPECT_EQ(ReadLink(FolderDir() + "\\Tool.LNK").WorkingDirectory, "C:\\");
+        } else {
+            GlobalProgramManager->ReadGroup(FolderName);
+            ASSERT_EQ(GlobalProgramManager->FindItem("Tool"), 1);
+            EXPECT_EQ(GlobalProgramManager->GetItemDefaultDir(1), "C:\\");
+        }
+        link->Free();
+    }
+}
+
 TEST_F(ShellLinks, AFolderThatCannotBeMadeStopsTheShortcuts) {
     WriteTextFile(FolderDir(), "a file where the folder should be");
     auto* link = Link("Link1");
@@ -295,9 +443,7 @@ TEST_F(ShellLinks, AutomaticModeFollowsTheKindOfWindows) {
     GlobalProgramManager->ReadGroup(FolderName);
     EXPECT_EQ(GlobalProgramManager->ItemCount(), 1);
     int item = GlobalProgramManager->FindItem("readme");
-    // The command line is the quoted target and a blank; the field readers strip one
-    // quote at each end twice.
-    EXPECT_EQ(GlobalProgramManager->GetItemCommandLine(item), DestDir->File("readme.txt") + "\" ");
+    EXPECT_EQ(GlobalProgramManager->GetItemCommandLine(item), DestDir->File("readme.txt"));
     EXPECT_EQ(GlobalProgramManager->GetItemDefaultDir(item), DestDir->Path());
     EXPECT_EQ(GlobalProgramManager->GetItemIconPath(item), "");
     EXPECT_EQ(GlobalProgramManager->GetItemIconIndex(item), "0");
@@ -320,7 +466,7 @@ TEST_F(ShellLinks, AProgramManagerItemGoesToTheGroupNamedAfterTheFolder) {
     link->Install();
     GlobalProgramManager->ReadGroup(FolderName);
     ASSERT_EQ(GlobalProgramManager->FindItem("Tool"), 1);
-    EXPECT_EQ(GlobalProgramManager->GetItemCommandLine(1), "C:\\Tools\\tool.exe\" /s %");
+    EXPECT_EQ(GlobalProgramManager->GetItemCommandLine(1), "C:\\Tools\\tool.exe /s %");
     EXPECT_EQ(GlobalProgramManager->GetItemDefaultDir(1), "C:\\Tools");
     // The hot key is not Program Manager's.
     EXPECT_EQ(GlobalProgramManager->GetItemHotKey(1), "");

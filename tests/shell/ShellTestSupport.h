@@ -10,6 +10,8 @@
 #include "cmp_TInstallShellLink.h"
 #include "cmp_TProgramManager.h"
 
+#include <functional>
+
 // The Program Manager server, running while the object lives.
 class TProgmanServer {
 public:
@@ -48,6 +50,11 @@ class TTestMainLink : public TInstallMainLink {
 public:
     TWindowsVersionKind Kind = wkWindows95;
     TWindowsVersionKind WindowsVersionKind() override { return Kind; }
+    // Makes the link object in place of the shell when set.
+    std::function<HRESULT(IShellLinkA**)> LinkFactory;
+    HRESULT CreateLinkObject(IShellLinkA** link) override {
+        return LinkFactory ? LinkFactory(link) : TInstallMainLink::CreateLinkObject(link);
+    }
     // Sets properties as a stored configuration does: without the designer's rules.
     template <class F>
     void AsStored(F assign) {

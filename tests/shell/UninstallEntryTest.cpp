@@ -8,7 +8,7 @@ namespace {
 
 class UninstallEntry : public TShellRunTest {};
 
-TEST_F(UninstallEntry, NamesTheProductAndTheCommandWithoutQuotes) {
+TEST_F(UninstallEntry, NamesTheProductAndTheCommandWithTheQuotedPath) {
     Install->Information()->ProductName = ProductName + " Sample App";
     ProductName = Install->Information()->ProductName;
     Source("uninstall.exe", "uninstall program");

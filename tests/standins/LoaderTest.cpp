@@ -247,6 +247,12 @@ TEST_F(Loader, FailuresEndWithAMessageAndLeaveNoDirectory) {
     }
 }
 
+// Disk 1 of a floppy set holds the loading program beside setup.1 and the first
+// volume, and every self-extracting download carries it.
+TEST_F(Loader, IsSmallEnoughToLeaveTheFirstFloppyToTheArchives) {
+    EXPECT_LT(FileSizeByName(LoaderExe), 100 * 1024);
+}
+
 TEST_F(Loader, WithoutTheSilentSwitchAFailureIsShownInAMessageBox) {
     TChildProcess child;
     child.Start(SetupExe);

@@ -2,6 +2,7 @@
 // by their GLID, memos and list items, visibility and label sizes kept, and the
 // switch of the fonts to the target language. The form comes from the form
 // description fixtures\TranslationForm.dfm.
+#include "JapaneseText.h"
 #include "TBitBtn.h"
 #include "TButton.h"
 #include "TForm.h"
@@ -207,6 +208,11 @@ const TFontCase FontCases[] = {
     {"Russian", nlRussian, {"1;x"}, false, RUSSIAN_CHARSET, "Arial", 8},
     {"Czech", nlCzech, {"1;x"}, false, EASTEUROPE_CHARSET, "Arial", 8},
     {"Korean", nlKorean, {"1;x"}, false, HANGEUL_CHARSET, "\xB9\xD9\xC5\xC1", 9},
+    // A whole GB2312 face name; Portuguese is a Western language; Greek needs
+    // the Greek character set and a face that has the Greek letters.
+    {"Chinese (Simplified)", nlChineseSimplified, {"1;x"}, false, GB2312_CHARSET, "\xCB\xCE\xCC\xE5", 9},
+    {"Portuguese", nlPortugese, {"1;x"}, false, ANSI_CHARSET, "Arial", 8},
+    {"Greek", nlGreek, {"1;x"}, false, GREEK_CHARSET, "Arial", 8},
     // A target without texts shows the English fonts, unless forced.
     {"Japanese, empty", nlJapanese, {}, false, ANSI_CHARSET, "Arial", 8},
     {"Japanese, empty, forced", nlJapanese, {}, true, SHIFTJIS_CHARSET,
@@ -257,5 +263,52 @@ TEST_F(FormTranslation, TheUserLanguageHasNoFontOfItsOwn) {
     }
     EXPECT_EQ(LanguageCharset(nlHebrew), HEBREW_CHARSET);
     EXPECT_EQ(LanguageCharset(nlVietnamese), VIETNAMESE_CHARSET);
-    EXPECT_EQ(LanguageTypeface(nlGreek), "SGreek");
+}
+
+// ---- a Japanese table ---------------------------------------------------------------------------
+
+namespace {
+
+// キャンセル, 次へ, ようこそ, ソフトのインストール (ソ ends in the byte of a backslash),
+// and a memo line of 表示 (表 too).
+const String JpCancel = "\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B";
+const String JpNext = "\x8E\x9F\x82\xD6";
+const String JpWelcome = "\x82\xE6\x82\xA4\x82\xB1\x82\xBB";
+const String JpInstallation = "\x83\x5C\x83\x74\x83\x67\x82\xCC\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83\x8B";
+const String JpDisplay = "\x95\x5C\x8E\xA6";
+
+class JapaneseFormTranslation : public FormTranslation {
+protected:
+    void SetUp() override {
+        FormTranslation::SetUp();
+        REQUIRE_JAPANESE_CODE_PAGE();
+        T->SetTranslateIntoLanguage(nlJapanese);
+        Table(T, nlJapanese,
+              {"1;" + JpCancel, "2;" + JpNext, "3;" + JpWelcome, "10;" + JpInstallation, "#200;", JpDisplay, "#"});
+    }
+};
+
+}  // namespace
+
+TEST_F(JapaneseFormTranslation, TranslatesTheFormAndBackAgain) {
+    EXPECT_EQ(TranslateForm(nlEnglish, Form), nlJapanese);
+    EXPECT_EQ(Form->Caption(), JpWelcome);
+    EXPECT_EQ(Caption("GlidLabel"), JpInstallation);
+    EXPECT_EQ(Caption("TextLabel"), JpNext);
+    EXPECT_EQ(Caption("PanelButton"), JpCancel);
+    EXPECT_EQ(Find<TMemo>("Notes")->Lines()->Lines(), (std::vector<String>{JpDisplay}));
+    // The form is in Japanese now: its texts are found in the Japanese table.
+    EXPECT_EQ(TranslateFormInto(nlJapanese, nlEnglish, Form), nlEnglish);
+    EXPECT_EQ(Form->Caption(), "Welcome");
+    EXPECT_EQ(Caption("TextLabel"), "Next");
+    EXPECT_EQ(Caption("PanelButton"), "Cancel");
+}
+
+TEST_F(JapaneseFormTranslation, ShowsTheFormInTheJapaneseFont) {
+    SetFormLanguageFont(Form, false);
+    ForEachControl([&](TControl* control) {
+        EXPECT_EQ(control->Font()->Charset(), SHIFTJIS_CHARSET) << control->Name();
+        EXPECT_EQ(control->Font()->Name(), LanguageTypeface(nlJapanese)) << control->Name();
+        EXPECT_GE(control->Font()->Size(), 9) << control->Name();
+    });
 }

@@ -1,8 +1,11 @@
 // The text format of a language table, its errors, the entries and their lookups,
-// and which changes of the lines parse the table again.
-#include "TranslationTestSupport.h"
+// and the parse that follows every change of the lines.
+#include "JapaneseText.h"
 #include "TStream.h"
+#include "TranslationTestSupport.h"
 #include "TestSupport.h"
+
+#include <functional>
 
 namespace {
 
@@ -122,11 +125,38 @@ TEST_F(LanguageTable, LookupsTakeTheFirstMatchInLineOrder) {
     EXPECT_THROW(Language.GetMemoEntry(-1), EListError);
 }
 
-TEST_F(LanguageTable, DeletingALineMovesTheLaterEntriesWithoutParsing) {
-    Lines({"1;A", "#5;", "x", "#", "2;B"});
-    Language.Strings()->Delete(0);
-    // The deleted line's entry and the memo keep their line indexes.
-    EXPECT_EQ(Entries(), "S1@0[A]S2@3[B]M5@1[x|]");
+TEST_F(LanguageTable, EveryChangeOfTheLinesParsesTheTableAgain) {
+    const std::vector<String> table{"1;A", "#5;", "x", "#", "2;B"};
+    struct Case {
+        const char* Change;
+        std::vector<String> Lines;
+        std::function<void(TStringList&)> Apply;
+        String Entries;
+    };
+    const Case cases[] = {
+        // A deleted line no longer translates; the later entries follow their lines.
+        {"Delete", table, [](TStringList& s) { s.Delete(0); }, "S2@3[B]M5@0[x|]"},
+        {"Put", table, [](TStringList& s) { s.Put(0, "1;Changed"); }, "S1@0[Changed]S2@4[B]M5@1[x|]"},
+        {"Exchange", table, [](TStringList& s) { s.Exchange(0, 4); }, "S2@0[B]S1@4[A]M5@1[x|]"},
+        {"Move", table, [](TStringList& s) { s.Move(4, 1); }, "S1@0[A]S2@1[B]M5@2[x|]"},
+        {"Insert", table, [](TStringList& s) { s.Insert(0, "0;Zero"); }, "S0@0[Zero]S1@1[A]S2@5[B]M5@2[x|]"},
+        {"Sort", {"2;B", "1;A"}, [](TStringList& s) { s.Sort(); }, "S1@0[A]S2@1[B]"},
+        {"Clear", table, [](TStringList& s) { s.Clear(); }, ""},
+    };
+    for (const Case& c : cases) {
+        Lines(c.Lines);
+        c.Apply(*Language.Strings());
+        EXPECT_EQ(Entries(), c.Entries) << c.Change;
+    }
+}
+
+TEST_F(LanguageTable, AMoveIsOneChangeThoughItsFirstStepBreaksTheTable) {
+    // Taken apart, the move first deletes the memo's opening line, which leaves "x"
+    // outside the memo; as one change it only opens the memo one line earlier.
+    Lines({"2;B", "#5;", "x", "#"});
+    Language.Strings()->Move(1, 0);
+    EXPECT_EQ(Language.Strings()->CommaText(), "#5;,2;B,x,#");
+    EXPECT_EQ(Entries(), "M5@0[2;B|x|]");
 }
 
 TEST_F(LanguageTable, AddingManyLinesParsesOnceAfterAllAreIn) {
@@ -135,27 +165,6 @@ TEST_F(LanguageTable, AddingManyLinesParsesOnceAfterAllAreIn) {
     EXPECT_EQ(MessageOf([&] { Language.Strings()->AddStrings(more); }),
               "The 1'th string (bad) does not have the proper format of GLID;Text or .GLID;");
     EXPECT_EQ(Language.Strings()->Count(), 3);
-}
-
-TEST_F(LanguageTable, OnlyTheOperationsThatAddOrMoveLinesParse) {
-    Lines({"1;A", "2;B"});
-    Language.Strings()->Put(0, "1;Changed");
-    Language.Strings()->Exchange(0, 1);
-    EXPECT_EQ(Entries(), "S1@0[A]S2@1[B]");
-    Language.Strings()->Move(0, 1);
-    EXPECT_EQ(Entries(), "S1@0[Changed]S2@1[B]");
-    Language.Strings()->Insert(0, "0;Zero");
-    EXPECT_EQ(Entries(), "S0@0[Zero]S1@1[Changed]S2@2[B]");
-    Language.Strings()->Clear();
-    EXPECT_EQ(Entries(), "");
-}
-
-TEST_F(LanguageTable, AClearOfNoLinesDropsEntriesLeftByDeletes) {
-    Lines({"1;A"});
-    Language.Strings()->Delete(0);
-    EXPECT_EQ(Language.StringCount(), 1);
-    Language.Strings()->Clear();
-    EXPECT_EQ(Language.StringCount(), 0);
 }
 
 TEST_F(LanguageTable, AssignAndLoadParseOnceAndRecoverFromFailures) {
@@ -174,4 +183,37 @@ TEST_F(LanguageTable, AssignAndLoadParseOnceAndRecoverFromFailures) {
     WriteTextFile(dir.File("table.txt"), "7;Seven\r\n#8;\r\nmemo\r\n#\r\n");
     Language.Strings()->LoadFromFile(dir.File("table.txt"));
     EXPECT_EQ(Entries(), "S7@0[Seven]M8@1[memo|]");
+}
+
+// ---- the Japanese code page ---------------------------------------------------------------------
+
+namespace {
+
+class JapaneseLanguageTable : public LanguageTable {
+protected:
+    void SetUp() override { REQUIRE_JAPANESE_CODE_PAGE(); }
+};
+
+}  // namespace
+
+TEST_F(JapaneseLanguageTable, LongTextsAreCutAtACharacterBoundary) {
+    String text;
+    for (int i = 0; i < 128; ++i) text += JpHyou;  // 256 bytes: byte 255 is a lead byte
+    Lines({"1;" + text});
+    ASSERT_EQ(Language.StringCount(), 1);
+    const String cut = Language.GetStringEntry(0)->Text();
+    EXPECT_EQ(cut, text.substr(0, 254));
+    // Formatted into a message, the cut text leaves the next character alone.
+    const String message = Format("%s: %d", {cut, 5});
+    EXPECT_EQ(ByteType(message, static_cast<int>(cut.size()) + 1), mbSingleByte);
+}
+
+TEST_F(JapaneseLanguageTable, TextsAreFoundByTheLocalesComparison) {
+    Lines({"1;" + JpA, "2;" + JpFullCan});
+    // Without regard to case, as the locale sees it: full-width letters fold, trail
+    // bytes that read as "A" and "a" do not.
+    EXPECT_EQ(Language.FindStringByText(JpDi), nullptr);
+    EXPECT_EQ(Language.FindStringByText(JpA)->Glid(), 1);
+    ASSERT_NE(Language.FindStringByText(JpFullCAN), nullptr);
+    EXPECT_EQ(Language.FindStringByText(JpFullCAN)->Glid(), 2);
 }

@@ -225,7 +225,8 @@ TEST_F(DecorativeControlsTest, OpaqueLabelIsDrawnFlatOnItsColour) {
     EXPECT_TRUE(Empty(drawing.Bounds(Greenish)));
     EXPECT_TRUE(Empty(drawing.Bounds(Reddish)));
     EXPECT_FALSE(Empty(drawing.Bounds(Bluish)));
-    EXPECT_EQ(label->LabelStyle()->AStyle3D(), A3dNormal);
+    // The stored effect is the label's own: a form saved afterwards keeps it.
+    EXPECT_EQ(label->LabelStyle()->AStyle3D(), A3dRaised);
     // The background box is the caption's size and 10 by 7 more, around the centre.
     RECT box = drawing.Bounds([](COLORREF c) { return c == RGB(255, 255, 0); });
     TWindowDC screen;
@@ -235,6 +236,11 @@ TEST_F(DecorativeControlsTest, OpaqueLabelIsDrawnFlatOnItsColour) {
     EXPECT_NEAR(box.right - box.left, size.cx + 10, 3);
     EXPECT_NEAR(box.bottom - box.top, size.cy + 7, 3);
     EXPECT_EQ(drawing.Pixel(2, 2), RGB(255, 255, 255));
+    // Transparent again, it is drawn raised again.
+    label->SetMyTransparent(true);
+    TDrawing again(200, 60);
+    label->PaintTo(again.DC());
+    EXPECT_FALSE(Empty(again.Bounds(Greenish)));
 }
 
 TEST_F(DecorativeControlsTest, LabelAtNinetyDegreesRunsUpwardsFromItsOrigin) {

@@ -6,6 +6,7 @@
 #include "TEdit.h"
 #include "TImageList.h"
 #include "TMemo.h"
+#include "TTestThread.h"
 #include "TTreeView.h"
 #include "cmp_TFileContainer.h"
 #include "cmp_TInstallFile.h"
@@ -17,7 +18,6 @@
 #include <commctrl.h>
 #include <dlgs.h>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -288,19 +288,17 @@ public:
                   }
               }
           }) {}
-    ~TFileDialogAnswer() {
-        if (FThread.joinable()) FThread.join();
-    }
+    ~TFileDialogAnswer() { FThread.Join(); }
     TFileDialogAnswer(const TFileDialogAnswer&) = delete;
     TFileDialogAnswer& operator=(const TFileDialogAnswer&) = delete;
     bool Seen() {
-        if (FThread.joinable()) FThread.join();
+        FThread.Join();
         return FSeen;
     }
 
 private:
     std::atomic<bool> FSeen{false};
-    std::thread FThread;
+    TTestThread FThread;
 };
 
 TEST_F(FileGroupPageTest, ACancelledBrowseChangesNothingButRefreshesTheInformation) {
