@@ -78,10 +78,7 @@ void TDownloadChecksums::LoadFromFile(const String& fileName) {
 void TDownloadChecksums::Check(const String& name, const String& fileName, const String& site) const {
     const TDownloadChecksum* entry = Find(name);
     bool whole = false;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    // A file of another size is not read at all.
-    if (entry && GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data) &&
-        ((int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) == entry->Size) {
+    if (entry) {
         int64_t size = 0;
         try {
             whole = SHA256OfFile(fileName, size) == entry->SHA256 && size == entry->Size;

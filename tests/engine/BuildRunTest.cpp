@@ -591,7 +591,7 @@ TEST_F(BuildRun, ARebuildIntoTheSameDirectoryDeliversTheNewFiles) {
     const String mirror = BuildDir + "\\ftp.example.com\\FTP";
     EXPECT_EQ(Members(mirror + "\\Library.1"), std::vector<String>{Product->File("lib.dll")});
     EXPECT_EQ(Members(mirror + "\\Install1.1"), std::vector<String>{Product->File("readme.txt")});
-    EXPECT_EQ(Members(Part("setup.1")), std::vector<String>{Installer});
+    EXPECT_EQ(Members(Part("setup.1")), (std::vector<String>{Installer, Part(DownloadChecksumsFileName)}));
     TOwned<TNrvnCompress> reader(Construct<TNrvnCompress>(nullptr));
     reader->SetCompressedFile(mirror + "\\Library.1");
     reader->ExtractDirectory = Out->File("check");
