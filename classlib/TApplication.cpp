@@ -156,6 +156,14 @@ void TApplication::HandleException(TObject* sender) noexcept {
     try {
         std::rethrow_exception(current);
     } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
+    // Inside a modal loop the exception ends that loop and goes on from its ShowModal,
+    // so that the code that showed the window decides what follows.
+    if (TForm::EndModalLoopWith(current)) return;
+    try {
+        std::rethrow_exception(current);
     } catch (Exception& e) {
         DispatchException(sender, e);
     } catch (const std::exception& e) {

@@ -60,8 +60,9 @@ public:
     // Handles one message, waiting for one when none is pending.
     void HandleMessage();
 
-    // To be called inside a catch block: passes the exception being handled to
-    // OnException when assigned, else shows it. The silent EAbort goes nowhere.
+    // To be called inside a catch block: while a modal form is shown the exception
+    // ends its modal loop and is raised again from its ShowModal; otherwise it goes to
+    // OnException when assigned, else it is shown. The silent EAbort goes nowhere.
     void HandleException(TObject* sender) noexcept;
     // A message box with the exception's message and the application's title.
     void ShowException(const Exception& e);

@@ -4,9 +4,11 @@
 #include "TApplication.h"
 #include "TPropertyTable.h"
 #include "TReader.h"
+#include "TScreen.h"
 #include "TTaskWindowList.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 IMPLEMENT_COMPONENT(TForm, TWinControl, &TForm::Publish)
@@ -53,6 +55,41 @@ public:
 private:
     bool& FModal;
     HWND FActiveWindow;
+};
+
+// The innermost form whose modal loop runs: exceptions that escape message handlers
+// end its loop. A nested modal form stands in front of the one it was shown from.
+TForm* InnermostModal = nullptr;
+
+class TInnermostModal {
+public:
+    explicit TInnermostModal(TForm& form) : FPrevious(InnermostModal) { InnermostModal = &form; }
+    ~TInnermostModal() { InnermostModal = FPrevious; }
+    TInnermostModal(const TInnermostModal&) = delete;
+    TInnermostModal& operator=(const TInnermostModal&) = delete;
+
+private:
+    TForm* FPrevious;
+};
+
+bool TakesFocus(TWinControl* c) {
+    return c->TabStop() && c->HandleAllocated() && IsWindowVisible(c->Handle()) && IsWindowEnabled(c->Handle());
+}
+
+// Shows the windows' own cursors while it lives, and the screen's cursor again after.
+class TScreenCursorPause {
+public:
+    TScreenCursorPause() : FSaved(Screen.Cursor()) {
+        if (FSaved != crDefault) Screen.SetCursor(crDefault);
+    }
+    ~TScreenCursorPause() {
+        if (FSaved != crDefault) Screen.SetCursor(FSaved);
+    }
+    TScreenCursorPause(const TScreenCursorPause&) = delete;
+    TScreenCursorPause& operator=(const TScreenCursorPause&) = delete;
+
+private:
+    TCursor FSaved;
 };
 
 class THideOnExit {
@@ -131,7 +168,20 @@ void TForm::CreateNew(TComponent* owner) { inherited::Create(owner); }
 
 void TForm::Destroy() {
     DoDestroy();
+    SetActiveControl(nullptr);
     inherited::Destroy();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+    inherited::Notification(component, operation);
+    if (operation == opRemove && component == FActiveControl) FActiveControl = nullptr;
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+    if (control == FActiveControl) return;
+    if (FActiveControl) FActiveControl->RemoveFreeNotification(this);
+    FActiveControl = control;
+    if (FActiveControl) FActiveControl->FreeNotification(this);
 }
 
 void TForm::Loaded() {
@@ -343,6 +393,14 @@ void TForm::WndProc(TMessage& message) {
         Close();
         message.Result = 0;
         return;
+    case WM_SETFOCUS:
+        // The form passes the focus on to the control that had it, as a dialog does.
+        if (FActiveControl && FActiveControl != this && FActiveControl->HandleAllocated() &&
+            IsWindowVisible(FActiveControl->Handle()) && IsWindowEnabled(FActiveControl->Handle())) {
+            ::SetFocus(FActiveControl->Handle());  // the focus stays here when it fails
+            return;
+        }
+        break;
     case WM_SIZE:
         if (IsWindowVisible(FHandle)) {
             if (message.WParam == SIZE_MAXIMIZED) FWindowState = wsMaximized;
@@ -367,19 +425,21 @@ bool TForm::CloseQuery() {
     return canClose;
 }
 
-void TForm::Close() {
+TCloseAction TForm::Close() {
     if (FModal) {
-        FModalResult = mrCancel;
-        return;
+        // A result chosen already (a completed wizard's mrOk) is not turned into a cancel.
+        if (FModalResult == mrNone) FModalResult = mrCancel;
+        return caHide;
     }
-    if (!CloseQuery()) return;
+    if (!CloseQuery()) return caNone;
     TCloseAction action = caHide;
     DoClose(action);
-    if (action == caNone) return;
+    if (action == caNone) return caNone;
     if (Application && Application->MainForm() == this) Application->Terminate();
     else if (action == caHide) Hide();
     else if (action == caMinimize) SetWindowState(wsMinimized);
     else Release();
+    return action;
 }
 
 void TForm::Release() { Win32Check(PostMessageA(Handle(), CM_RELEASE, 0, 0), "PostMessage"); }
@@ -392,26 +452,54 @@ TModalResult TForm::ShowModal() {
     if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
     ReleaseCapture();  // fails only when nothing holds the capture, which is fine here
 
-    TModalFlag modal(FModal);
-    TTaskWindowList disabled;
-    THideOnExit hide(*this);
-    Show();
-    RunModalLoop();
-    if (GetActiveWindow() != FHandle) modal.ForgetActiveWindow();
+    std::exception_ptr failure;
+    {
+        TModalFlag modal(FModal);
+        TTaskWindowList disabled;
+        THideOnExit hide(*this);
+        // The form waits for the user, not the user for the program.
+        TScreenCursorPause pause;
+        FModalFailure = nullptr;
+        TInnermostModal innermost(*this);
+        // A result set while the form is being shown (by its OnShow) stands.
+        FModalResult = mrNone;
+        try {
+            Show();
+            RunModalLoop();
+        } catch (...) {
+            FModalFailure = nullptr;
+            throw;
+        }
+        failure = std::exchange(FModalFailure, nullptr);
+        if (GetActiveWindow() != FHandle) modal.ForgetActiveWindow();
+    }
+    if (failure) std::rethrow_exception(failure);
     return FModalResult;
 }
 
+bool TForm::EndModalLoopWith(std::exception_ptr failure) {
+    if (!InnermostModal || !failure) return false;
+    if (!InnermostModal->FModalFailure) InnermostModal->FModalFailure = std::move(failure);
+    return true;
+}
+
 void TForm::RunModalLoop() {
-    FModalResult = mrNone;
-    while (FModalResult == mrNone) {
+    while (!FModalFailure) {
+        if (FModalResult != mrNone) {
+            CloseModal();
+            if (FModalResult != mrNone) break;
+            continue;
+        }
         // A termination that an inner loop took already ends this one without waiting.
         if (Application->Terminated()) {
             FModalResult = mrCancel;
             break;
         }
         Application->HandleMessage();
-        if (Application->Terminated()) FModalResult = mrCancel;
-        else if (FModalResult != mrNone) CloseModal();
+        if (Application->Terminated() && !FModalFailure) {
+            FModalResult = mrCancel;
+            break;
+        }
     }
 }
 
@@ -456,10 +544,6 @@ void CollectTabOrder(TWinControl* parent, std::vector<TWinControl*>& list) {
         list.push_back(c);
         CollectTabOrder(c, list);
     }
-}
-
-bool TakesFocus(TWinControl* c) {
-    return c->TabStop() && c->HandleAllocated() && IsWindowVisible(c->Handle()) && IsWindowEnabled(c->Handle());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "TWinControl.h"
 
+#include <exception>
+
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
@@ -31,13 +33,19 @@ public:
     // Makes the form visible and puts it in front.
     void Show();
     // Asks OnCloseQuery, then OnClose says what happens: hidden, freed, minimized or
-    // kept. Closing the main form ends the application; closing a modal form ends its
-    // modal loop with mrCancel.
-    void Close();
+    // kept; the action taken is returned (caNone when the form stays). Closing the main
+    // form ends the application; closing a modal form ends its modal loop with mrCancel
+    // unless a modal result was set already.
+    TCloseAction Close();
     bool CloseQuery();
     // Shows the form with the other windows of the application disabled and handles
-    // messages until ModalResult is set (or the application terminates: mrCancel).
+    // messages until ModalResult is set (or the application terminates: mrCancel). An
+    // exception that escapes a message handler meanwhile ends the loop and is raised
+    // again from here, once the form is hidden and the other windows enabled again.
     TModalResult ShowModal();
+    // Hands an exception that escaped a message handler to the innermost modal loop
+    // that is running; false when none runs. The first exception of a loop is kept.
+    static bool EndModalLoopWith(std::exception_ptr failure);
     // Frees the form once the messages pending for it have been handled.
     void Release();
 
@@ -45,6 +53,12 @@ public:
     void SetModalResult(TModalResult value) { FModalResult = value; }
     bool Modal() const { return FModal; }
     bool Active() const { return FActive; }
+
+    // The control that takes the focus when the form's own window gets it: the last one
+    // of the form that had it, or one that the form was asked to focus before it was
+    // on show. Nil: the form's window keeps the focus.
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle value);
@@ -89,6 +103,7 @@ public:
 protected:
     void Destroy() override;
     void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
     void CreateParams(TCreateParams& params) override;
     int ShowCommand() const override;
     void VisibleChanged() override;
@@ -113,6 +128,8 @@ private:
     bool FModal = false;
     bool FActive = false;
     bool FCreating = false;
+    TWinControl* FActiveControl = nullptr;
+    std::exception_ptr FModalFailure;
     // A client size read from a description takes effect after the whole form is read,
     // when the border that it depends on is known.
     int FLoadedClientWidth = -1;

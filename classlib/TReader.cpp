@@ -210,6 +210,14 @@ TReader::~TReader() = default;
 
 namespace {
 
+// A description of the root's class or of one of its ancestors: a form class that adds
+// no description of its own reads its ancestor's.
+bool DescribesClassOf(const TComponent& root, const String& className) {
+    for (TClass c = root.ClassType(); c; c = c->Parent)
+        if (SameText(c->Name, className)) return true;
+    return false;
+}
+
 String ValueText(const TPropValue& v) {
     switch (v.Type) {
     case TPropValue::TType::Integer: return IntToStr(v.Int);
@@ -388,7 +396,7 @@ void TReader::ReadRootComponent(TComponent* root) {
     TParser parser(FText);
     std::unique_ptr<TNode> top = TNodeParser::Parse(parser);
     if (parser.Token().Kind != TTokenKind::End) parser.Error("End of description expected");
-    if (!root->ClassNameIs(top->ClassName))
+    if (!DescribesClassOf(*root, top->ClassName))
         ErrorAt(top->Line, Format("The description is of class %s, not %s", {top->ClassName, root->ClassName()}));
 
     std::vector<TFixup> fixups;
@@ -429,8 +437,10 @@ void TReader::Abandon(TComponent* root, std::vector<TComponent*>& loaded) {
 
 bool ReadComponentResource(TComponent* instance, HINSTANCE module) {
     if (!module) module = GetModuleHandleA(nullptr);
-    String resName = UpperCase(instance->ClassName());
-    if (!HasResource(module, resName, MAKEINTRESOURCEA(10) /* RT_RCDATA */)) return false;
+    String resName;
+    for (TClass c = instance->ClassType(); c && resName.empty(); c = c->Parent)
+        if (HasResource(module, UpperCase(c->Name), MAKEINTRESOURCEA(10) /* RT_RCDATA */)) resName = UpperCase(c->Name);
+    if (resName.empty()) return false;
     TResourceStream stream(module, resName, MAKEINTRESOURCEA(10));
     String text(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
     ReadComponentText(instance, text);

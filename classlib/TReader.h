@@ -37,7 +37,8 @@ private:
 };
 
 // Reads the form description resource named after the class of Instance (its class
-// name in capitals, RCDATA) from the module; false when the module has none.
+// name in capitals, RCDATA) from the module; a class without a description of its own
+// reads that of its nearest ancestor that has one. False when the module has none.
 bool ReadComponentResource(TComponent* instance, HINSTANCE module = nullptr);
 
 // Reads a form description from text into Root.

@@ -3,7 +3,9 @@
 #include "Exception.h"
 #include "TApplication.h"
 #include "TCanvas.h"
+#include "TForm.h"
 #include "TPropertyTable.h"
+#include "TScreen.h"
 
 #include <algorithm>
 #include <climits>
@@ -536,6 +538,16 @@ void TWinControl::WndProc(TMessage& message) {
         DefaultHandler(message);
         Unbind();
         return;
+    case WM_SETFOCUS:
+        // The form gives the focus back to this control when its window gets it again.
+        if (TForm* form = GetParentForm(this); form && form != this) form->SetActiveControl(this);
+        break;
+    case WM_SETCURSOR:
+        if (Screen.SetCursorFor(LOWORD(message.LParam))) {
+            message.Result = TRUE;
+            return;
+        }
+        break;
     default:
         if (IsCtlColorMessage(message.Msg) && ReflectToChild(message, reinterpret_cast<HWND>(message.LParam)))
             return;

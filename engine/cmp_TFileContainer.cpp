@@ -277,6 +277,7 @@ void TFileContainer::DoNewDisk(TCustomInstallFile* installFile, TDiskParameter* 
 void TFileContainer::Process() {
     FState = fcsInstall;
     std::optional<TWaitCursor> cursor(std::in_place);
+    const TLifeWatch life = LifeWatch();
     TryFinally(
         [&] {
             String recorded;
@@ -284,14 +285,18 @@ void TFileContainer::Process() {
             ReadArchiveInfo();
             SendComponentCall(this, ccContainerInstallStart, nullptr);
             SendToContainer(ieContainerStart, this);
+            if (life.expired()) return;
             InstallSize = GetInstallSize(false);
             BytesDone = 0;
             OnShowCopyFileDlg(this);
+            if (life.expired()) return;
             TInstallContainer::Process();
-            SendToContainer(ieContainerEnd, this);
+            // A handler that freed the group ended its pass.
+            if (!life.expired()) SendToContainer(ieContainerEnd, this);
         },
         [&] {
             cursor.reset();
+            if (life.expired()) return;
             bool wasAborted = RunCancelled();
             TryFinally(
                 [&] {

@@ -5,12 +5,14 @@
 #include "TDataModule.h"
 #include "TForm.h"
 #include "TRegistry.h"
+#include "TScreen.h"
 #include "routines_API.h"
 #include "routines_BatchFiles.h"
 #include "routines_BuildRun.h"
 #include "routines_CleanupBatch.h"
 #include "routines_DownloadChecksums.h"
 #include "routines_ComponentErrors.h"
+#include "routines_FileReplace.h"
 #include "routines_Finally.h"
 #include "routines_InstallerState.h"
 #include "routines_LittleEndian.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <exception>
 #include <unordered_map>
+#include <unordered_set>
 
 IMPLEMENT_CLASS(TCustomInstall, TFileContainer, nullptr)
 IMPLEMENT_COMPONENT(TInstall, TCustomInstall, &TInstall::Publish)
@@ -285,7 +288,11 @@ void TCustomInstall::Install() {
         OnStartInstall(this);
         for (int code : StartCalls) SendComponentCall(this, code, nullptr);
         inherited::Install();
-        if (FUnfinishedCount > 0 || GlobalRebootNeeded) RegisterRunOnce();
+        if (FUnfinishedCount > 0 || GlobalRebootNeeded) {
+            // Whenever the finish run is arranged, also when the restart is left to the user.
+            SaveDestinations();
+            RegisterRunOnce();
+        }
         const bool restartNeeded = GlobalRebootNeeded;
         if (GlobalRebootNeeded) SendComponentCall(this, ccReboot, nullptr);
         // The handler works on the flag itself: clearing Continue clears it.
@@ -432,7 +439,13 @@ void TCustomInstall::ReadUnfinished(TStrings& list) {
     if (!registry.OpenKeyReadOnly(key)) return;
     TStringList names;
     registry.GetValueNames(names);
-    for (int i = 0; i < names.Count(); ++i) list.Add(names[i] + ";" + registry.ReadString(names[i]));
+    for (int i = 0; i < names.Count(); ++i) {
+        try {
+            list.Add(names[i] + ";" + registry.ReadString(names[i]));
+        } catch (const ERegistryException&) {
+            // A value of another type is no entry of ours: the others are still done.
+        }
+    }
 }
 
 void TCustomInstall::RemoveUnfinished(const String& name) {
@@ -441,13 +454,40 @@ void TCustomInstall::RemoveUnfinished(const String& name) {
     if (registry.OpenKey(UnfinishedKey(), false)) registry.DeleteValue(name);
 }
 
+namespace {
+
+// Windows reads no more of a RunOnce command.
+constexpr size_t RunOnceCommandLimit = 260;
+
+// The short form of a path, of its directory at least when the file is missing.
+String ShortForm(const String& path) {
+    String shortPath = GetShortPath(path);
+    if (!shortPath.empty()) return shortPath;
+    return AddBackslash(ShortPathOrSelf(RemoveBackslash(ExtractFilePath(path)))) + ExtractFileName(path);
+}
+
+}  // namespace
+
 // The executable and every argument that may hold a blank are quoted; the finish run
 // reads them back whole.
+String TCustomInstall::FinishRunCommand(const String& installer, const String& program) const {
+    return Quoted(installer) + " *ABOOT " + (FSelfExtract ? "*SELFEXTRACT" : "**NOSELFEXTRACT") + " " +
+           Quoted(ExtractFileName(program)) + " " + Quoted(RemoveBackslash(ExtractFilePath(program)));
+}
+
+// A command longer than Windows reads would never finish the installation: its paths
+// are given in their short form then, and one that still does not fit is an error
+// before the restart.
 void TCustomInstall::RegisterRunOnce() {
     String program = GetSetupProgramPath();
-    String command = Quoted(InstallerFile()) + " *ABOOT " + (FSelfExtract ? "*SELFEXTRACT" : "**NOSELFEXTRACT") +
-                     " " + Quoted(ExtractFileName(program)) + " " +
-                     Quoted(RemoveBackslash(ExtractFilePath(program)));
+    String command = FinishRunCommand(InstallerFile(), program);
+    if (command.size() > RunOnceCommandLimit) command = FinishRunCommand(ShortForm(InstallerFile()), ShortForm(program));
+    if (command.size() > RunOnceCommandLimit)
+        throw IEInstall(
+            "The installation cannot be finished after the restart: the command that finishes it is longer than "
+            "the %d characters that Windows runs. Start the installation from a folder with a shorter path. The "
+            "command is %s",
+            {static_cast<int>(RunOnceCommandLimit), command});
     if (!AddRunOnce(RunOnceName, command, true, FRunOnceValue))
         throw IEInstall("Cannot register the install to be run on reboot in the RunOnce key in the registry");
 }
@@ -458,16 +498,17 @@ void TCustomInstall::RemoveOwnRunOnce() {
 }
 
 void TCustomInstall::RebootWindows() {
+    if (!RequestRestart()) ShowPlainMessage(TranslateText("Could not reboot windows. Please manually reboot windows."));
+}
+
+bool TCustomInstall::RequestRestart() {
     TWindowsVersionKind kind = wkUnknown;
     try {
         kind = GetWindowsVersionKind();
     } catch (const EAPIRoutines&) {
         // An unknown Windows is not asked to restart.
     }
-    if (RequestRestart(kind)) return;
-    String text = TranslateText("Could not reboot windows. Please manually reboot windows.");
-    if (Application) Application->MessageBox(text, String(), MB_OK);
-    else MessageBoxA(nullptr, text.c_str(), "Install", MB_OK);
+    return ::RequestRestart(kind);
 }
 
 namespace {
@@ -487,6 +528,58 @@ TNrvnLanguage TCustomInstall::ReadLanguage() {
     return saved >= 0 && saved <= nlVietnamese ? static_cast<TNrvnLanguage>(saved) : current;
 }
 
+namespace {
+
+const char* const DestinationsKey = "Destinations";
+
+// A destination as it is saved: the specifier's name, a ";", the directory.
+String DestinationText(const TInstallContainer& container) {
+    return PathSpecifiersInfo.Names[container.DestDirType()] + ";" + container.DestDir();
+}
+
+bool ParseDestination(const String& text, TPathSpecifiers& type, String& dir) {
+    size_t cut = text.find(';');
+    if (cut == String::npos) return false;
+    int index = PathSpecifiersInfo.IndexOf(text.substr(0, cut));
+    if (index < 0 || index >= PathSpecifierCount) return false;
+    type = static_cast<TPathSpecifiers>(index);
+    dir = text.substr(cut + 1);
+    return true;
+}
+
+}  // namespace
+
+void TCustomInstall::SaveDestinations() {
+    if (GlobalInstallKey.empty()) throw IEInstall(NoStateKey);
+    String key = AddBackslash(GlobalInstallKey) + DestinationsKey;
+    DeleteKeyTree(rkLocalMachine, key);
+    for (int i = 0; i < GlobalContainerList->Count(); ++i) {
+        auto* container = dynamic_cast<TFileContainer*>(GlobalContainerList->Items(i));
+        if (container && !container->Name().empty())
+            WriteRegString(rkLocalMachine, key, container->Name(), DestinationText(*container));
+    }
+}
+
+// A saved value that names no container or no destination is passed over.
+void TCustomInstall::RestoreDestinations() {
+    if (GlobalInstallKey.empty()) return;
+    TRegistry registry(KEY_READ);
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly(AddBackslash(GlobalInstallKey) + DestinationsKey)) return;
+    for (int i = 0; i < GlobalContainerList->Count(); ++i) {
+        auto* container = dynamic_cast<TFileContainer*>(GlobalContainerList->Items(i));
+        if (!container || container->Name().empty() || !registry.ValueExists(container->Name())) continue;
+        TPathSpecifiers type = ddAbsolute;
+        String dir;
+        try {
+            if (ParseDestination(registry.ReadString(container->Name()), type, dir))
+                container->RestoreDestination(type, dir);
+        } catch (const ERegistryException&) {
+            // Not a text: no destination of ours.
+        }
+    }
+}
+
 // ---- the finish run ---------------------------------------------------------------------------
 
 void TCustomInstall::FinishInstall() {
@@ -504,6 +597,7 @@ void TCustomInstall::FinishInstall() {
     RegisterInstaller(false, key);
     GlobalInstallKey = key;
     if (GlobalTranslator) GlobalTranslator->SetTranslateIntoLanguage(ReadLanguage());
+    RestoreDestinations();
     TStringList list;
     ReadUnfinished(list);
     FinishPendingWork(list);
@@ -607,12 +701,19 @@ void TCustomInstall::DeletePresetupFiles() {
     }
 }
 
-// Directories that the clean-up never removes, nor any directory holding them.
+// Directories that the clean-up never removes, nor any directory holding them. Each
+// is named once: the files of a product share a few directories, and every one
+// named costs look-ups of its short form.
 std::vector<String> TCustomInstall::KeptDirectories() {
-    std::vector<String> kept{GlobalWindowsDir, GlobalSystemDir, SourceDirectory};
+    std::vector<String> kept;
+    std::unordered_set<String> named;
+    auto keep = [&](const String& dir) {
+        if (named.insert(AnsiUpperCase(RemoveBackslash(dir))).second) kept.push_back(dir);
+    };
+    for (const String& dir : {GlobalWindowsDir, GlobalSystemDir, SourceDirectory}) keep(dir);
     for (int i = 0; GlobalContainerList && i < GlobalContainerList->Count(); ++i) {
         try {
-            kept.push_back(static_cast<TInstallContainer*>(GlobalContainerList->Items(i))->ExpandDestDir());
+            keep(static_cast<TInstallContainer*>(GlobalContainerList->Items(i))->ExpandDestDir());
         } catch (const Exception&) {
             // A destination that cannot be expanded was never installed into.
         }
@@ -1042,9 +1143,11 @@ void TCustomInstall::CancelDiskCopy() {
 
 // Every disk goes into the same drive: Path stays as it is.
 void TCustomInstall::CopyToDiskNewDisk(TNrvnCompress*, int diskNumber, String&) {
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    // The prompt waits for the user: no hourglass meanwhile.
+    const TCursor previous = Screen.Cursor();
+    Screen.SetCursor(crDefault);
     bool inserted = false;
-    TryFinally([&] { inserted = AskForDisk(diskNumber); }, [&] { SetCursor(previous); });
+    TryFinally([&] { inserted = AskForDisk(diskNumber); }, [&] { Screen.SetCursor(previous); });
     if (!inserted) CancelDiskCopy();
 }
 

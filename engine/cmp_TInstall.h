@@ -134,10 +134,19 @@ public:
     // and the current target (nlUser without a translator) is read.
     virtual void SaveLanguage();
     virtual TNrvnLanguage ReadLanguage();
+    // The destinations of the file containers as this run leaves them (the wizard
+    // may have changed them), saved in the state key with the finish run, and put
+    // back by the finish run before its pending work.
+    virtual void SaveDestinations();
+    virtual void RestoreDestinations();
     // Registers the finish run to start once after the restart.
     virtual void RegisterRunOnce();
+    // The command that starts the finish run of the installer Installer, which the
+    // program Program started.
+    String FinishRunCommand(const String& installer, const String& program) const;
     // The RunOnce value this run registered; empty when none.
     const String& RunOnceValue() const { return FRunOnceValue; }
+    // Asks Windows to restart; says so in a message box when it cannot be asked.
     virtual void RebootWindows();
     // Deletes the presetup files and writes the batch file that removes the
     // temporary installer once it has ended: only for the copy that the loading
@@ -194,6 +203,8 @@ protected:
 
     // The main form's OnActivate while the TInstall waits for its first activation.
     void MainFormActivate(TObject* sender);
+    // Asks this kind of Windows to restart; false when no restart was started.
+    virtual bool RequestRestart();
     // Shows an error of a run the application's standard way.
     virtual void ShowRunError(const Exception& e);
     // Shows the message of a build or floppy-set run in a plain message box.

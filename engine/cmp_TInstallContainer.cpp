@@ -148,6 +148,7 @@ void TInstallContainer::Destroy() {
     }
     FHelpers.clear();
     if (GlobalContainerList) RemoveFromBack(*GlobalContainerList, this);
+    FLife.reset();
     inherited::Destroy();
 }
 
@@ -202,17 +203,28 @@ TInstallContainer* TInstallContainer::GetHelper(int index) const {
     return FHelpers[index];
 }
 
+namespace {
+
+// The class is named in the message by its name rather than by a number: its
+// placeholder, the last, takes a text.
+String ClassNamePlaceholder(const String& text) {
+    String adapted = text;
+    size_t last = adapted.rfind("%d");
+    if (last != String::npos) adapted.replace(last, 2, "%s");
+    return adapted;
+}
+
+}  // namespace
+
 TInstallContainer* TInstallContainer::Comp(int index, TClass componentType) const {
     int n = 0;
     for (TInstallContainer* helper : FHelpers)
         if (helper->InheritsFrom(componentType) && n++ == index) return helper;
-    // The class is named in the message by its name rather than by a number.
-    String text = TranslateText(
+    String message = TranslateAndFormat(
         "Bad call to the Comp procedure which returns a TInstallObject for a TInstallContainer component. The "
-        "parameters are probably reversed. Index: %d, ComponentType: %d");
-    size_t last = text.rfind("%d");
-    if (last != String::npos) text.replace(last, 2, "%s");
-    throw IEInstallContainer(Format(text, {index, String(componentType ? componentType->Name : "nil")}));
+        "parameters are probably reversed. Index: %d, ComponentType: %d",
+        {index, String(componentType ? componentType->Name : "nil")}, ClassNamePlaceholder);
+    throw IEInstallContainer(IException::TTranslated{message});
 }
 
 int TInstallContainer::CompCount(TClass componentType) const {
@@ -384,19 +396,24 @@ bool TInstallContainer::IsIncluded() const { return FInclude && InstallTypeMatch
 
 // ---- processing -------------------------------------------------------------------------
 
+// A handler that frees the component ends its pass at once.
 void TInstallContainer::Install() {
+    const TLifeWatch life = FLife;
     try {
         OnBeforeProcess(this);
+        if (life.expired()) return;
         SendComponentCall(this, ccBeforeProcess, nullptr);
-        if (!FInclude) return;
+        if (life.expired() || !FInclude) return;
         SendComponentCall(this, ccProcessStart, nullptr);
-        if (!InstallTypeMatches()) return;
+        if (life.expired() || !InstallTypeMatches()) return;
         // The product's key is checked before anything is installed under it.
         String uninstallKey;
         if (GlobalInstall) uninstallKey = ProductUninstallKey(GlobalInstall->Information()->ProductName);
         Process();
+        if (life.expired()) return;
         if (GlobalInstall) WriteUninstallInfo(uninstallKey);
         OnAfterProcess(this);
+        if (life.expired()) return;
         SendComponentCall(this, ccAfterProcess, nullptr);
     } catch (const EAbort&) {
         // The silent abort ends this component's pass; the container goes on.

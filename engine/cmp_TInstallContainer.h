@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TInstallContainer;
@@ -205,6 +206,12 @@ public:
     virtual void SetDestDir(const String& value);
     TPathSpecifiers DestDirType() const { return FDestDirType; }
     virtual void SetDestDirType(TPathSpecifiers value);
+    // Puts back a destination that an earlier run of this installation chose, as it
+    // was then, without the setters' rules.
+    void RestoreDestination(TPathSpecifiers type, const String& dir) {
+        FDestDirType = type;
+        FDestDir = dir;
+    }
     int Order() const { return FOrder; }
     void SetOrder(int value);
 
@@ -250,6 +257,11 @@ public:
     virtual void LanguageChanged(int) {}
     virtual void WriteUninstallInfo(const String&) {}
 
+    // Expires when the container is freed: a step that runs handlers, which may free
+    // it, tells by it whether the container is still there to go on with.
+    using TLifeWatch = std::weak_ptr<char>;
+    TLifeWatch LifeWatch() const { return FLife; }
+
 protected:
     void Destroy() override;
 
@@ -257,7 +269,7 @@ protected:
     bool InstallTypeMatches() const;
     // Calls Proc for every helper in the list as it stands now (or in its part
     // [First, Last)); a helper destroyed during the walk is passed over, one added is
-    // not visited.
+    // not visited, and the walk ends when the container itself is destroyed.
     template <class F>
     void ForEachHelper(F proc, size_t first = 0, size_t last = SIZE_MAX);
 
@@ -276,6 +288,7 @@ private:
     bool FAscending = true;
     // Snapshots of the helper list held by walks that are running now.
     std::vector<std::vector<TInstallContainer*>*> FWalks;
+    std::shared_ptr<char> FLife = std::make_shared<char>();
 
     void CheckCircular(TInstallContainer* helper) const;
     int InsertionIndex(TInstallContainer* helper) const;
@@ -291,15 +304,18 @@ template <class F>
 void TInstallContainer::ForEachHelper(F proc, size_t first, size_t last) {
     struct TWalk {
         TInstallContainer& Owner;
+        TLifeWatch Life;
         std::vector<TInstallContainer*> Items;
         TWalk(TInstallContainer& owner, size_t first, size_t last)
             : Owner(owner),
+              Life(owner.FLife),
               Items(owner.FHelpers.begin() + std::min(first, owner.FHelpers.size()),
                     owner.FHelpers.begin() + std::max(std::min(first, owner.FHelpers.size()),
                                                       std::min(last, owner.FHelpers.size()))) {
             Owner.FWalks.push_back(&Items);
         }
         ~TWalk() {
+            if (Life.expired()) return;  // the container is gone, and its list of walks with it
             for (auto it = Owner.FWalks.begin(); it != Owner.FWalks.end(); ++it)
                 if (*it == &Items) {
                     Owner.FWalks.erase(it);
@@ -307,7 +323,7 @@ void TInstallContainer::ForEachHelper(F proc, size_t first, size_t last) {
                 }
         }
     } walk(*this, first, last);
-    for (size_t i = 0; i < walk.Items.size(); ++i)
+    for (size_t i = 0; i < walk.Items.size() && !walk.Life.expired(); ++i)
         if (TInstallContainer* helper = walk.Items[i]) proc(helper);
 }
 

@@ -361,12 +361,14 @@ void TCustomInstallFile::Process() {
     // file whose version is read for ever.
     CheckExtractName(FDestName);
     String destPath = GetDestPath();
-    DestExisted = FileExists(destPath);
+    // One look-up tells existence, size and date together, and a destination found
+    // missing is not looked up again: every look-up of a missing name reads the whole
+    // destination directory.
+    TFileFacts existing = QueryFile(destPath);
+    DestExisted = existing.Exists;
     InstallNow = false;
-    // A destination just found missing is not looked up again: every lookup of a
-    // missing name walks the whole destination directory.
     uint8_t decision = DestExisted ? TVersionResource::IsHeaderNewer(FileVersion, destPath, FileDate,
-                                                                     OverwriteTypeToCompareMode(OverwriteMode))
+                                                                     OverwriteTypeToCompareMode(OverwriteMode), existing)
                                    : static_cast<uint8_t>(vcReplace);
     if (decision == vcFailed || decision == vcReplace) InstallNow = true;
     if (InstallNow) {
@@ -487,7 +489,10 @@ void TCustomInstallFile::FinishExtraction(TNrvnCompress& compressor) {
 void TCustomInstallFile::PutNewFileInPlace(const String& newPath) {
     String destPath = GetDestPath();
     unsigned error = 0;
-    switch (ReplaceExistingFile(newPath, destPath, error)) {
+    TMoveOver move = [this](const String& from, const String& to, unsigned& code) {
+        return MoveNewFileOver(from, to, code);
+    };
+    switch (ReplaceExistingFile(newPath, destPath, error, move)) {
         case rrReplaced: FExtractName = FDestName; return;
         case rrInUse: break;
         case rrFailed:
@@ -496,6 +501,10 @@ void TCustomInstallFile::PutNewFileInPlace(const String& newPath) {
     }
     ReplaceAtRestart = true;
     ScheduleReplacement(newPath, destPath);
+}
+
+bool TCustomInstallFile::MoveNewFileOver(const String& newPath, const String& oldPath, unsigned& errorCode) {
+    return ReplaceFileByMove(newPath, oldPath, errorCode);
 }
 
 bool TCustomInstallFile::ScheduleDelayedMove(const String& newPath, const String& oldPath) {
@@ -557,7 +566,8 @@ void TCustomInstallFile::AfterInstallSteps() {
         if (GlobalInstall) GlobalInstall->AddUnfinished(Name(), 0);
         return;
     }
-    if (FActiveX && (!DestExisted || InstallNow)) RegisterActiveX();
+    // A file that a handler skipped where none was before is not there to register.
+    if (FActiveX && (InstallNow || (!DestExisted && FileExists(GetDestPath())))) RegisterActiveX();
 }
 
 void TCustomInstallFile::SetRepository(TRepository* value) { FRepository->Assign(value); }

@@ -128,6 +128,9 @@ public:
 protected:
     void Destroy() override;
 
+    // Moves the complete new file over the existing destination; false with the
+    // system's error code.
+    virtual bool MoveNewFileOver(const String& newPath, const String& oldPath, unsigned& errorCode);
     // Asks the system to move NewPath over OldPath at the next restart.
     virtual bool ScheduleDelayedMove(const String& newPath, const String& oldPath);
     // Has Windows run a replacement batch file once at the next logon; ValueName is

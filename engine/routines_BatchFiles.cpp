@@ -2,9 +2,8 @@
 
 #include "Exception.h"
 #include "routines_API.h"
+#include "routines_HiddenProcess.h"
 #include "routines_Strings.h"
-
-#include <vector>
 
 namespace {
 
@@ -21,22 +20,6 @@ String CommandInterpreter() {
     return CommandInterpreterIsCmd() ? "cmd.exe" : "command.com";
 }
 
-// Owns the two handles of a started process.
-class TProcessHandles {
-public:
-    explicit TProcessHandles(const PROCESS_INFORMATION& info) : FInfo(info) {}
-    ~TProcessHandles() {
-        CloseHandle(FInfo.hThread);
-        CloseHandle(FInfo.hProcess);
-    }
-    TProcessHandles(const TProcessHandles&) = delete;
-    TProcessHandles& operator=(const TProcessHandles&) = delete;
-    HANDLE Process() const { return FInfo.hProcess; }
-
-private:
-    PROCESS_INFORMATION FInfo;
-};
-
 }  // namespace
 
 String BatchPath(const String& path) { return "\"" + StringReplaceAll(path, "%", "%%") + "\""; }
@@ -52,25 +35,25 @@ bool CommandInterpreterIsCmd() {
     }
 }
 
+String BatchCommandLine(const String& batch, bool cmd, const String& interpreter) {
+    if (cmd) {
+        // cmd.exe takes away the first and the last quote of what follows /c unless
+        // the quoted part is plain enough; quoted once more, the path keeps its own
+        // quotes whatever it holds (blanks beside & ( ) ^ @ |).
+        return Quoted(interpreter) + " /c \"" + Quoted(batch) + "\"";
+    }
+    // command.com takes the short form of a long name.
+    String target = GetShortPath(batch);
+    return Quoted(interpreter) + " /c " + (target.empty() ? batch : target);
+}
+
 bool RunBatchFile(const String& batch, DWORD waitMs) {
-    String interpreter = CommandInterpreter();
-    // command.com takes the short form of a long name; cmd.exe takes it quoted.
-    String target = CommandInterpreterIsCmd() ? "\"" + batch + "\"" : GetShortPath(batch);
-    if (target.empty()) target = batch;
-    String command = "\"" + interpreter + "\" /c " + target;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
+    String command = BatchCommandLine(batch, CommandInterpreterIsCmd(), CommandInterpreter());
     String dir = RemoveBackslash(ExtractFilePath(batch));
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION info{};
+    THiddenProcess process;
     // A console of its own, hidden: the batch file writes into no one else's.
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &startup, &info))
-        return false;
-    TProcessHandles process(info);
+    if (!process.Start(command, dir, CREATE_NEW_CONSOLE)) return false;
     if (waitMs == 0) return true;
-    return WaitForSingleObject(process.Process(), waitMs) == WAIT_OBJECT_0;
+    DWORD exitCode = 0;
+    return process.WaitWhileHandlingMessages(waitMs) && process.ExitCode(exitCode) && exitCode == 0;
 }

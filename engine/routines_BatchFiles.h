@@ -12,8 +12,13 @@ String BatchPath(const String& path);
 // judged by COMSPEC, by the kind of Windows when that is not set.
 bool CommandInterpreterIsCmd();
 
+// The command line that has the command interpreter Interpreter (cmd.exe when Cmd,
+// else command.com) run Batch, whatever characters its path holds.
+String BatchCommandLine(const String& batch, bool cmd, const String& interpreter);
+
 // Starts Batch through the command interpreter with its window hidden, in the batch
 // file's own directory (never in a directory that the batch file may remove). With
-// WaitMs above 0 it waits that long for the batch file to end. False when it could not
-// be started, or did not end within WaitMs.
+// WaitMs above 0 it waits that long for the batch file to end, the installer's windows
+// alive meanwhile. False when it could not be started, or, waited for, did not end
+// within WaitMs or ended with an exit status other than 0.
 bool RunBatchFile(const String& batch, DWORD waitMs);

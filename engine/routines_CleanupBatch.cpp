@@ -7,6 +7,8 @@
 #include "routines_LoaderMarker.h"
 #include "routines_Strings.h"
 
+#include <algorithm>
+
 namespace {
 
 // The forms a path is compared in: its full long form and, when it exists, its
@@ -39,26 +41,34 @@ bool IsDriveRoot(const String& dir) {
     return full.empty() || SameText(full, RemoveBackslash(ExtractFileDrive(full)));
 }
 
-// Four counters of ten, grown by one letter each: a bounded loop that command.com
-// can run as well as cmd.exe, which alone can count.
-const char* const CounterNames[] = {"n1", "n2", "n3", "n4"};
-const char* const CounterLimit = "xxxxxxxxxx";
+// Two counters, grown by one letter a try: a bounded loop that command.com can run as
+// well as cmd.exe, which alone can count. Ping waits a second between its two echoes
+// on every Windows, with neither interpreter knowing a pause of its own.
+const char* const TryCounter = "n1";
+const char* const RoundCounter = "n2";
+const char* const Pause = "ping -n 2 127.0.0.1 >nul";
+
+String Letters(int count) { return String(static_cast<size_t>(std::clamp(count, 1, 26)), 'x'); }
+
+// Grows Counter by one letter and goes back for another try until it reaches Limit.
+void CountTry(std::vector<String>& lines, const String& counter, const String& limit) {
+    lines.push_back("set " + counter + "=%" + counter + "%x");
+    lines.push_back("if not \"%" + counter + "%\"==\"" + limit + "\" goto again");
+    lines.push_back("set " + counter + "=");
+}
 
 }  // namespace
 
 std::vector<String> CleanupBatchLines(const TCleanupBatch& batch) {
     String installer = BatchPath(batch.Installer);
-    std::vector<String> lines{"@echo off"};
-    for (const char* counter : CounterNames) lines.push_back(String("set ") + counter + "=");
-    lines.push_back(":again");
+    std::vector<String> lines{"@echo off", String("set ") + TryCounter + "=", String("set ") + RoundCounter + "=",
+                              ":again"};
     lines.push_back("if not exist " + installer + " goto gone");
     lines.push_back("erase " + installer);
-    for (const char* counter : CounterNames) {
-        String name = counter;
-        lines.push_back("set " + name + "=%" + name + "%x");
-        lines.push_back("if not \"%" + name + "%\"==\"" + CounterLimit + "\" goto again");
-        lines.push_back("set " + name + "=");
-    }
+    lines.push_back("if not exist " + installer + " goto gone");
+    lines.push_back(Pause);
+    CountTry(lines, TryCounter, Letters(batch.TriesPerRound));
+    CountTry(lines, RoundCounter, Letters(batch.Rounds));
     lines.push_back(":gone");
     if (!batch.Directory.empty())
         lines.push_back((batch.Cmd ? "rmdir /s /q " : "deltree /y ") + BatchPath(batch.Directory));

@@ -16,11 +16,15 @@ struct TCleanupBatch {
     String BatchFile;
     // Written for cmd.exe (RMDIR); else for command.com (DELTREE).
     bool Cmd = true;
+    // How often it tries to erase the executable, a second apart: Rounds times
+    // TriesPerRound (at most 26 each), two minutes by default.
+    int TriesPerRound = 12;
+    int Rounds = 10;
 };
 
 // The batch file's lines. It is started while the installer is still ending, so it
-// tries to erase the executable until it is gone (ten thousand times at most) before
-// it goes on.
+// tries to erase the executable until it is gone, pausing a second between its tries,
+// and gives up after its last try; then it goes on.
 std::vector<String> CleanupBatchLines(const TCleanupBatch& batch);
 
 // Whether Dir, the installer's own directory, may be removed with all it holds: only

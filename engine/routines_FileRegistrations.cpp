@@ -2,6 +2,7 @@
 
 #include "TRegistry.h"
 #include "routines_API.h"
+#include "routines_HiddenProcess.h"
 #include "routines_ComponentErrors.h"
 #include "routines_Registry.h"
 #include "routines_Strings.h"
@@ -14,9 +15,6 @@ const char* const SharedDLLsKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersio
 const char* const HelpFilesKey = "\\SOFTWARE\\Microsoft\\Windows\\Help";
 
 namespace {
-
-// A server that has not registered itself by then is taken for a failure.
-constexpr DWORD ServerTimeoutMs = 5 * 60 * 1000;
 
 class TOleSession {
 public:
@@ -33,7 +31,9 @@ private:
 
 class TLibrary {
 public:
-    explicit TLibrary(const String& path) : FModule(LoadLibraryA(path.c_str())) {}
+    // The libraries it needs are looked for beside it first, where it was installed with them.
+    explicit TLibrary(const String& path)
+        : FModule(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {}
     ~TLibrary() {
         if (FModule) FreeLibrary(FModule);
     }
@@ -43,20 +43,6 @@ public:
 
 private:
     HMODULE FModule;
-};
-
-class THandle {
-public:
-    explicit THandle(HANDLE handle) : FHandle(handle) {}
-    ~THandle() {
-        if (FHandle) CloseHandle(FHandle);
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-    HANDLE Get() const { return FHandle; }
-
-private:
-    HANDLE FHandle;
 };
 
 int ErrorNumber() { return static_cast<int>(GetLastError()); }
@@ -165,28 +151,17 @@ void RegisterActiveXLibraryFile(const String& path, const String& componentName)
             {path, static_cast<int>(result), componentName});
 }
 
-void RegisterActiveXServerFile(const String& path, const String& componentName) {
-    String command = Quoted(path) + " /REGSERVER";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION process{};
-    std::vector<char> commandLine(command.begin(), command.end());
-    commandLine.push_back('\0');
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+void RegisterActiveXServerFile(const String& path, const String& componentName, DWORD limitMs) {
+    THiddenProcess server;
+    if (!server.Start(Quoted(path) + " /REGSERVER")) {
         int error = ErrorNumber();
         throw IECustomInstallFile(
             "Could not register the ActiveX component, %s, because the WinExec(%s,SW_HIDE) function returned a value "
             "< 32. The file component is %s. The following value is the value of the GetLastError function: %d",
             {path, path, componentName, error});
     }
-    THandle processHandle(process.hProcess);
-    THandle threadHandle(process.hThread);
-    DWORD waited = WaitForSingleObject(process.hProcess, ServerTimeoutMs);
     DWORD exitCode = 0;
-    if (waited != WAIT_OBJECT_0 || !GetExitCodeProcess(process.hProcess, &exitCode))
+    if (!server.WaitWhileHandlingMessages(limitMs) || !server.ExitCode(exitCode))
         throw IECustomInstallFile(
             "Could not register the ActiveX component, %s, because the server did not finish its registration. The "
             "file component is %s",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SysUtils.h"
+#include "Win.h"
 
 extern const char* const SharedDLLsKey;
 extern const char* const HelpFilesKey;
@@ -31,6 +32,12 @@ bool HasOleSelfRegisterEntry(const String& path);
 
 // Calls the library's DllRegisterServer. The messages name ComponentName.
 void RegisterActiveXLibraryFile(const String& path, const String& componentName);
-// Runs the server with "/REGSERVER" and waits for it; a start failure or an exit code
-// other than 0 raises. The messages name ComponentName.
-void RegisterActiveXServerFile(const String& path, const String& componentName);
+// A server that has not registered itself by then is taken for a failure.
+constexpr DWORD ServerRegistrationLimitMs = 5 * 60 * 1000;
+
+// Runs the server with "/REGSERVER" and waits for it, at most LimitMs, while the
+// installer's windows stay alive; a start failure, an exit code other than 0 or a
+// server that does not end in time raises, a Cancel of the run raises EKRUserAbort.
+// The messages name ComponentName.
+void RegisterActiveXServerFile(const String& path, const String& componentName,
+                               DWORD limitMs = ServerRegistrationLimitMs);

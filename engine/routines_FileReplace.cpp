@@ -14,9 +14,28 @@ String FindTemporaryName(const String& dir, const String& name) {
     }
 }
 
-TReplaceResult ReplaceExistingFile(const String& newPath, const String& oldPath, unsigned& errorCode) {
-    if (ReplaceFileByMove(newPath, oldPath, errorCode)) return rrReplaced;
-    return FileExists(oldPath) ? rrInUse : rrFailed;
+bool IsHeldOpen(const String& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+TReplaceResult ReplaceExistingFile(const String& newPath, const String& oldPath, unsigned& errorCode,
+                                   const TMoveOver& move) {
+    const DWORD attributes = GetFileAttributesA(oldPath.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    // A read-only file that cannot be made writable is left for the move to refuse.
+    if (readOnly) SetFileAttributesA(oldPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (move(newPath, oldPath, errorCode)) return rrReplaced;
+    // Whatever the move reported, only a file that someone holds open is in use: the
+    // rest would fail at the restart just the same.
+    if (IsHeldOpen(oldPath)) return rrInUse;
+    if (readOnly) SetFileAttributesA(oldPath.c_str(), attributes);
+    return rrFailed;
 }
 
 String ShortPathOrSelf(const String& path) {

@@ -1,16 +1,17 @@
 // The hourglass while a long step runs.
 #pragma once
 
-#include "Win.h"
+#include "TScreen.h"
 
-// Shows the hourglass while it lives and gives the previous cursor back.
+// Shows the hourglass over the application's windows while it lives, and gives the
+// screen's cursor before it back.
 class TWaitCursor {
 public:
-    TWaitCursor() : FPrevious(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
-    ~TWaitCursor() { SetCursor(FPrevious); }
+    TWaitCursor() : FPrevious(Screen.Cursor()) { Screen.SetCursor(crHourGlass); }
+    ~TWaitCursor() { Screen.SetCursor(FPrevious); }
     TWaitCursor(const TWaitCursor&) = delete;
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 
 private:
-    HCURSOR FPrevious;
+    TCursor FPrevious;
 };

@@ -244,6 +244,7 @@ object CopyFileForm: TCopyFileForm
           Height = 17
           Align = alClient
           Caption = '---'
+          ShowAccelChar = False
           GLID = 0
         end
         object Label8: TLabel

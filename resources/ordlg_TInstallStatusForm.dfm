@@ -69,6 +69,7 @@ object InstallStatusForm: TInstallStatusForm
         Width = 367
         Height = 46
         Align = alClient
+        ShowAccelChar = False
         WordWrap = True
       end
     end

@@ -110,7 +110,10 @@ String MakeTempFileName(bool keep) {
 }
 
 String CreateUniqueFile(const String& dir, const String& prefix, const String& extension, unsigned firstNumber) {
-    String base = IncludeTrailingBackslash(dir) + prefix;
+    // No directory is the current one: a lone backslash would be the root of its drive.
+    String place = dir.empty() ? GetCurrentDir() : dir;
+    if (place.empty()) throw EAPIRoutines(TempFileError);
+    String base = IncludeTrailingBackslash(place) + prefix;
     unsigned start = firstNumber == 0 ? 0 : (firstNumber - 1) % MaxUniqueNumber;
     for (unsigned i = 0; i < MaxUniqueNumber; ++i) {
         unsigned number = (start + i) % MaxUniqueNumber + 1;
@@ -151,6 +154,11 @@ bool ReplaceFileByMove(const String& from, const String& to, unsigned& errorCode
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     errorCode = GetLastError();
     if (errorCode != ERROR_CALL_NOT_IMPLEMENTED) return false;
+    return ReplaceFileByRenames(from, to, errorCode);
+}
+
+bool ReplaceFileByRenames(const String& from, const String& to, unsigned& errorCode) {
+    errorCode = 0;
     if (!FileExists(to)) {
         if (MoveFileA(from.c_str(), to.c_str())) return true;
         errorCode = GetLastError();

@@ -32,10 +32,10 @@ TWindowsVersionKind WindowsVersionKindOf(uint32_t platformId, uint32_t majorVers
 // Unless Keep is set the file is deleted again and only the name is returned.
 // EAPIRoutines "Cannot create a temporary file" when no file can be made.
 String MakeTempFileName(bool keep);
-// Creates a new empty file Dir\<Prefix><hex number><Extension> and returns its full
-// name. The numbers are tried from FirstNumber on, from 1 to FFFF and round again, until
-// a name is free: a name that exists already, whatever it is, is never opened, as the
-// file is created exclusively. EAPIRoutines "Cannot create a temporary file" when no
+// Creates a new empty file Dir\<Prefix><hex number><Extension> (an empty Dir is the
+// current directory) and returns its full name. The numbers are tried from FirstNumber
+// on, from 1 to FFFF and round again, until a name is free: a name that exists
+// already, whatever it is, is never opened, as the file is created exclusively. EAPIRoutines "Cannot create a temporary file" when no
 // file can be made.
 String CreateUniqueFile(const String& dir, const String& prefix, const String& extension, unsigned firstNumber);
 // Creates a new empty file bat<hex><Extension> (Extension with its dot, e.g. ".bat") in
@@ -45,9 +45,14 @@ String CreateUniqueFile(const String& dir, const String& prefix, const String& e
 String CreateTempFileWithExt(const String& extension);
 
 // Moves From over To, replacing To. Where the system has no MoveFileEx (Windows 95)
-// the old file is first renamed aside and put back when the move fails, so a failed
-// replacement never loses To. False with the system's error code when it failed.
+// it replaces by renames (ReplaceFileByRenames). False with the system's error code
+// when it failed.
 bool ReplaceFileByMove(const String& from, const String& to, unsigned& errorCode);
+// Replaces To by From with plain renames: To is renamed aside, From takes its name,
+// and only then is the old file deleted; when From cannot be moved in, the old file
+// gets its name back, so a failed replacement never loses To. False with the system's
+// error code when it failed.
+bool ReplaceFileByRenames(const String& from, const String& to, unsigned& errorCode);
 
 void routines_API_Initialize();
 void routines_API_Finalize();

@@ -15,6 +15,7 @@ set_property(TEST classlib APPEND PROPERTY ENVIRONMENT "CLASSLIB_BIG_DISK_DRIVE=
 add_unit_test(routines LIBS routines)
 add_subdirectory(archive/fixtures)
 add_subdirectory(archive/bench)
+add_subdirectory(e2e/bench)
 add_unit_test(archive LIBS archive)
 add_dependencies(test_archive archive_fixtures)
 set(ARCHIVE_SMALL_DISK ${CMAKE_BINARY_DIR}/tests/archive/smalldisk)
@@ -79,7 +80,8 @@ add_installer(e2e_installer FORM e2e/fixtures/Installation.dfm)
 target_sources(e2e_installer PRIVATE e2e/fixtures/TE2EProbe.cpp e2e/fixtures/E2EUnits.cpp)
 target_link_libraries(test_e2e PRIVATE archive routines)
 add_dependencies(test_e2e e2e_installer engine_fixtures)
-set(E2E_ENVIRONMENT "E2E_INSTALLER_EXE=$<TARGET_FILE:e2e_installer>" "HOLDER_EXE=$<TARGET_FILE:engine_holder>")
+set(E2E_ENVIRONMENT "E2E_INSTALLER_EXE=$<TARGET_FILE:e2e_installer>" "HOLDER_EXE=$<TARGET_FILE:engine_holder>"
+  "SELFREG_DLL=$<TARGET_FILE:selfreg_ok>")
 set_property(TEST e2e APPEND PROPERTY ENVIRONMENT ${E2E_ENVIRONMENT})
 foreach(variant IN ITEMS "nt;nt40;PrivatePrefix.*" "win95;win95;PrivatePrefix.AFileInUse*")
   list(GET variant 0 name)
@@ -204,11 +206,19 @@ set_tests_properties(network PROPERTIES FIXTURES_REQUIRED component_set)
 set_property(TEST network APPEND PROPERTY ENVIRONMENT "NET_INSTALLER_EXE=$<TARGET_FILE:net_installer>")
 # An installer whose wizard the end-to-end test of the wizard drives from outside.
 add_installer(wizard_installer FORM wizard/fixtures/WizardInstallation.dfm)
+target_sources(wizard_installer PRIVATE wizard/fixtures/WizardUnits.cpp)
 add_dependencies(test_wizard wizard_installer)
-# The end-to-end pieces of the whole-program tests: finding the build's programs.
-target_sources(test_wizard PRIVATE e2e/E2ESupport.cpp)
-target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
-set_property(TEST wizard APPEND PROPERTY ENVIRONMENT "WIZARD_INSTALLER_EXE=$<TARGET_FILE:wizard_installer>")
+# The end-to-end pieces of the whole-program tests: finding the build's programs; the
+# shell tests' Program Manager for the folder page's program groups.
+target_sources(test_wizard PRIVATE e2e/E2ESupport.cpp shell/ShellTestSupport.cpp)
+target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e ${CMAKE_CURRENT_SOURCE_DIR}/shell)
+add_dependencies(test_wizard shell_progman)
+# Whole install runs with the wizard's managers, with the engine's installer test support.
+target_sources(test_wizard PRIVATE engine/EngineTestSupport.cpp engine/InstallerTestSupport.cpp)
+target_include_directories(test_wizard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine)
+add_dependencies(test_wizard engine_fixtures)
+set_property(TEST wizard APPEND PROPERTY ENVIRONMENT "WIZARD_INSTALLER_EXE=$<TARGET_FILE:wizard_installer>"
+  "PROGMAN_SERVER_EXE=$<TARGET_FILE:shell_progman>")
 # The configured product (resources/MyInstall.dfm) end to end: its distribution made
 # and installed through the whole wizard in a prefix of its own, as it writes the
 # engine's registry, Program Files and the product's uninstall key.

@@ -95,6 +95,10 @@ String TranslateText(const String& text);
 // placeholders do not fit the arguments gives way to the English text, so a faulty
 // language table never turns one error into another.
 String TranslateAndFormat(const String& format, std::initializer_list<TVarRec> args);
+// The same for a format text whose placeholders the caller changes, in the English
+// text and in its translation alike, before they are formatted.
+using TTextAdapter = String (*)(const String& text);
+String TranslateAndFormat(const String& format, std::initializer_list<TVarRec> args, TTextAdapter adapt);
 
 // The form translation through the global translator, for the dialogs and the page
 // base form: first the fonts (when the form's font flag is set), then the texts from
@@ -111,6 +115,11 @@ public:
     explicit IException(const String& message) : ECustomNorvaneAbnormal(TranslateText(message)) {}
     IException(const String& format, std::initializer_list<TVarRec> args)
         : ECustomNorvaneAbnormal(TranslateAndFormat(format, args)) {}
+    // A message translated and formatted already: it is not translated again.
+    struct TTranslated {
+        String Text;
+    };
+    explicit IException(const TTranslated& message) : ECustomNorvaneAbnormal(message.Text) {}
     String ClassName() const override { return "IException"; }
 };
 

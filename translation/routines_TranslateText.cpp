@@ -14,13 +14,18 @@ String TranslateText(const String& text) {
 }
 
 String TranslateAndFormat(const String& format, std::initializer_list<TVarRec> args) {
+    return TranslateAndFormat(format, args, nullptr);
+}
+
+String TranslateAndFormat(const String& format, std::initializer_list<TVarRec> args, TTextAdapter adapt) {
+    auto adapted = [adapt](const String& text) { return adapt ? adapt(text) : text; };
     String translated = TranslateText(format);
     if (translated != format) {
         try {
-            return Format(translated, args);
+            return Format(adapted(translated), args);
         } catch (const EConvertError&) {
             // The translation's placeholders do not match: the English text still does.
         }
     }
-    return Format(format, args);
+    return Format(adapted(format), args);
 }

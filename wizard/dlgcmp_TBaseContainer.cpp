@@ -63,7 +63,9 @@ bool TBaseFormContainer::CreatePage(TBIFEntry& entry, TDialogManager& manager) {
     Tabs->Tabs()->Add(ClassName());
     page->SetBounds(DisplayPanel->Left(), DisplayPanel->Top(), DisplayPanel->Width(), DisplayPanel->Height());
     page->Translate();
-    page->Show();
+    // Hidden until it becomes the current page: a page behind the current one would
+    // still take clicks and keys through its controls.
+    page->Hide();
     FPageList->Add(page);
     return true;
 }
@@ -81,18 +83,32 @@ void TBaseFormContainer::SortPages() {
 
 void TBaseFormContainer::SelectPage(int index) { Tabs->SetTabIndex(index); }
 
+TBaseInstallForm* TBaseFormContainer::CurrentPage() const {
+    const int current = CurrentIndex();
+    return current >= 0 && current < PageCount() ? Page(current) : nullptr;
+}
+
 bool TBaseFormContainer::ShowPage(int index, bool backward) {
     // Walks in the direction without recursion: a long run of skipping pages needs no stack.
     while (index >= 0 && index < PageCount()) {
         TBaseInstallForm* page = Page(index);
         if (!page->SkipPage()) {
+            TBaseInstallForm* former = CurrentPage();
             SelectPage(index);
             SetCaption(page->Caption());
             page->ActivatePage();
+            // Hidden after the new page took the focus, so that it does not fall back to the host.
+            if (former && former != page) former->Hide();
             return true;
         }
         index += backward ? -1 : 1;
     }
+    return false;
+}
+
+bool TBaseFormContainer::HasPageToShow() {
+    for (int i = 0; i < PageCount(); ++i)
+        if (!Page(i)->SkipPage()) return true;
     return false;
 }
 
@@ -102,12 +118,32 @@ void TBaseFormContainer::PreviousPage() {
 }
 
 void TBaseFormContainer::NextPage() {
-    const int current = CurrentIndex();
-    if (!ShowPage(current + 1, false)) ShowPage(current + 1, true);
-    if (CurrentIndex() == current) {
-        SetModalResult(mrOk);
-        Close();
+    if (!ShowPage(CurrentIndex() + 1, false)) SetModalResult(mrOk);
+}
+
+void TBaseFormContainer::CloseRequested() {
+    if (ModalResult() != mrNone) return;  // the wizard is ending already
+    if (TBaseInstallForm* page = CurrentPage()) page->CancelWizard();
+    else SetModalResult(mrAbort);
+}
+
+void TBaseFormContainer::WndProc(TMessage& message) {
+    switch (message.Msg) {
+    case WM_CLOSE:
+        CloseRequested();
+        message.Result = 0;
+        return;
+    case WM_SETFOCUS:
+        // The focus belongs on the current page, which passes it on to its control.
+        if (TBaseInstallForm* page = CurrentPage(); page && page->HandleAllocated() && IsWindowVisible(page->Handle())) {
+            ::SetFocus(page->Handle());  // the host keeps the focus when it fails
+            return;
+        }
+        break;
+    default:
+        break;
     }
+    inherited::WndProc(message);
 }
 
 bool TBaseFormContainer::IsFirstPage() {
@@ -141,7 +177,8 @@ void TBaseFormContainer::FormResize(TObject*) {
 }
 
 void TBaseFormContainer::FormShow(TObject*) {
-    if (!ShowPage(0, true)) ShowPage(0, false);
+    // With no page to show there is nothing left to do in the wizard: it is complete.
+    if (!ShowPage(0, true) && !ShowPage(0, false)) SetModalResult(mrOk);
 }
 
 void TBaseFormContainer::TabsChanging(TObject*, bool&) {

@@ -1,7 +1,9 @@
 // The wizard host: one window into which a dialog manager's pages are loaded as
-// child windows, sorted by Order, and shown one at a time. The host has no buttons of
-// its own; each page's buttons call the host's paging. The current page is the
-// selected tab of an invisible tab control.
+// child windows, sorted by Order, and shown one at a time: only the current page is
+// visible. The host has no buttons of its own; each page's buttons call the host's
+// paging. The current page is the selected tab of an invisible tab control. Closing
+// the host (Alt+F4, a session's end) is the current page's Cancel; only the end of
+// the pages completes the wizard.
 #pragma once
 
 #include "dlgcmp_TBaseDlg.h"
@@ -22,11 +24,13 @@ public:
     // Builds the pages of GlobalCurrentDialogManager; their number.
     int LoadPages();
     // Shows the page at Index or, when it skips itself, the nearest one in the
-    // direction; False when none was shown.
+    // direction, and hides the page that was current; False when none was shown.
     bool ShowPage(int index, bool backward);
     virtual void PreviousPage();
-    // On the last page ends the wizard.
+    // When no later page shows, completes the wizard (modal result mrOk).
     virtual void NextPage();
+    // Whether any page would be shown: False when every page skips itself.
+    bool HasPageToShow();
     // Every page before the current one skips itself.
     bool IsFirstPage();
     // The current page is the last one, whether or not the later ones would skip.
@@ -45,6 +49,8 @@ public:
     void TabsChange(TObject* sender);
     void TabsChanging(TObject* sender, bool& allowChange);
 
+    void WndProc(TMessage& message) override;
+
 protected:
     void Loaded() override;
 
@@ -55,6 +61,9 @@ private:
     bool CreatePage(TBIFEntry& entry, TDialogManager& manager);
     void SortPages();
     void SelectPage(int index);
+    TBaseInstallForm* CurrentPage() const;
+    // What a close request does: the current page's Cancel.
+    void CloseRequested();
 };
 
 void dlgcmp_TBaseContainer_Initialize();

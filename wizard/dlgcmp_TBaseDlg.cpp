@@ -364,6 +364,7 @@ void TDialogManager::Call(TInstallContainer* sender, int componentCall, TObject*
 }
 
 void TDialogManager::Execute() {
+    TDialogManager* previous = GlobalCurrentDialogManager;
     GlobalCurrentDialogManager = this;
     TBaseFormContainer* host = nullptr;
     TryFinally(
@@ -372,13 +373,15 @@ void TDialogManager::Execute() {
             host->SetPosition(poDesigned);
             host->SetBounds(host->Left(), host->Top(), Width, Height);
             PlaceDialog(*host, Position, RelativeLeftOffset, RelativeTopOffset);
-            if (host->LoadPages() == 0) return;
-            if (host->ShowModal() == mrAbort) throw EKRUserAbort();
+            // Pages that all skip themselves make no window at all.
+            if (host->LoadPages() == 0 || !host->HasPageToShow()) return;
+            // Only the end of the pages completes the wizard; a close is a cancel.
+            if (host->ShowModal() != mrOk) throw EKRUserAbort();
             if (Application && Application->MainForm()) Application->MainForm()->Repaint();
             if (Application) Application->ProcessMessages();
         },
         [&] {
-            GlobalCurrentDialogManager = nullptr;
+            GlobalCurrentDialogManager = previous;
             FreeAndNil(host);
         });
 }
@@ -406,6 +409,7 @@ void TDialogManager::ExecuteChangeDisk(TObject* po) {
     if (!entry) return;
     auto* form = CreateRegisteredForm<TBaseChangeDiskForm>(entry->FormClass);
     if (!form) return;
+    TDialogManager* previous = GlobalCurrentDialogManager;
     GlobalCurrentDialogManager = this;
     TryFinally(
         [&] {
@@ -420,7 +424,7 @@ void TDialogManager::ExecuteChangeDisk(TObject* po) {
             if (form->ShowModal() == mrAbort) throw EKRUserAbort();
         },
         [&] {
-            GlobalCurrentDialogManager = nullptr;
+            GlobalCurrentDialogManager = previous;
             FreeAndNil(form);
         });
 }
@@ -463,15 +467,19 @@ void TDialogManager::CreateDuringCopyForms() {
 }
 
 // The next status call makes new forms: a closed form is freed once its pending
-// messages are handled, so that no hidden window stays behind for every step.
+// messages are handled, so that no hidden window stays behind for every step. A form
+// that refused to close stays in the list; one that frees itself on closing is left
+// to do so.
 void TDialogManager::CloseDuringCopyForms() {
     std::vector<TObject*> forms = FDuringCopyForms.Data();
-    FDuringCopyForms.Clear();
     for (TObject* item : forms) {
+        if (FDuringCopyForms.IndexOf(item) < 0) continue;  // freed meanwhile
         auto* form = static_cast<TForm*>(item);
+        TCloseAction action = form->Close();
+        if (action == caNone) continue;
+        FDuringCopyForms.Remove(form);
         form->RemoveFreeNotification(this);
-        form->Close();
-        if (!form->Visible()) form->Release();
+        if (action != caFree && !form->Visible()) form->Release();
     }
 }
 
@@ -540,8 +548,20 @@ void TBaseInstallForm::PreviousPage() {
 
 void TBaseInstallForm::ActivatePage() {
     if (!OwnerForm()) return;
+    // Visible before its Refresh, which may give one of its controls the focus.
+    Show();
     Refresh();
     BringToFront();
+}
+
+void TBaseInstallForm::WndProc(TMessage& message) {
+    if (message.Msg == WM_CLOSE && !OwnerForm()) {
+        // The close box of a page shown alone is its Cancel: the installation is asked.
+        if (ModalResult() == mrNone) CancelWizard();
+        message.Result = 0;
+        return;
+    }
+    inherited::WndProc(message);
 }
 
 void TBaseInstallForm::EndWizard() {

@@ -235,7 +235,8 @@ public:
     void Call(TInstallContainer* sender, int componentCall, TObject* po) override;
     int RegisteredType() const override { return rtDialog; }
 
-    // The wizard: the pages of the bound dialogs in one host window.
+    // The wizard: the pages of the bound dialogs in one host window. Anything but its
+    // completion raises EKRUserAbort; GlobalCurrentDialogManager is what it was after.
     virtual void Execute();
     // The first registered change-disk form for a new-disk call.
     virtual void ExecuteChangeDisk(TObject* po);
@@ -291,6 +292,9 @@ public:
     // Asks the installation whether to abort; on yes ends the wizard (or the
     // stand-alone page) with mrAbort.
     virtual void CancelWizard();
+
+    // A page shown alone takes its close box as its Cancel.
+    void WndProc(TMessage& message) override;
 
     static void Publish(TPropertyTable& table);
 

@@ -7,7 +7,9 @@
 IMPLEMENT_COMPONENT(TInstallFileGroupsDlg, TBasePageDlg, &TInstallFileGroupsDlg::Publish)
 
 void RefreshContainerPage(TForm& page) {
-    if (auto* form = dynamic_cast<TBaseNorvaneForm*>(&page)) form->Refresh();
+    auto* form = dynamic_cast<TBaseNorvaneForm*>(&page);
+    if (form && !form->Container) return;
+    if (form) form->Refresh();
     if (auto* back = FormPart<TControl>(page, "BackBtn")) back->SetVisible(false);
 }
 

@@ -22,7 +22,9 @@ protected:
 };
 
 // What the file-group and program-folder dialogs do after the common settings: the
-// page fills itself from its container, and a stand-alone page has no Previous.
+// page fills itself from its container, and a stand-alone page has no Previous. A
+// page without a container is not filled: there is nothing to fill it from, and the
+// wizard passes it over (shown alone, the dialog refuses it before).
 void RefreshContainerPage(TForm& page);
 // Raises "Cannot run this dialog %s with a blank Container property" for no container.
 void CheckPageContainer(const TCustomBaseInstallDlg& dialog, const TInstallContainer* container);

@@ -14,12 +14,12 @@ namespace {
 // The margin of the window beyond the text and the left edges of its panels and label.
 constexpr int StatusMargin = 25;
 
-// The width of Text in the window's font.
-int TextWidthIn(TForm& form, const String& text) {
+// The width of the label's caption in the label's font, on the window's screen.
+int CaptionWidth(TForm& form, TControl& label) {
     TWindowDC dc(form.Handle());
     TCanvas canvas(dc.Handle());
-    canvas.Font().Assign(form.Font());
-    return canvas.TextWidth(text);
+    canvas.Font().Assign(label.Font());
+    return canvas.TextWidth(label.Caption());
 }
 
 }  // namespace
@@ -75,16 +75,22 @@ void TInstallStatusDlg::Translate() {
     FormLanguage = nlEnglish;
 }
 
-void TInstallStatusDlg::FitMessage(TInstallStatusForm& form) {
+void TInstallStatusDlg::PutMessage(TInstallStatusForm& form) {
     TCustomLabel& label = *form.lblMessage;
     label.SetAlign(alNone);
     label.SetWordWrap(false);
     label.SetCaption(CurrentMessage);
+}
+
+// Measured on the text as it shows, after the translation: a translation longer
+// than the English text still fits.
+void TInstallStatusDlg::FitMessage(TInstallStatusForm& form) {
+    TCustomLabel& label = *form.lblMessage;
     // Switched off and on again, the label takes exactly the size of the text.
     label.SetAutoSize(false);
     label.SetAutoSize(true);
     label.SetTop(static_cast<int>(RoundHalfEven(form.ClientHeight() * 0.5 - label.Height() * 0.5)));
-    int width = TextWidthIn(form, CurrentMessage) + form.pnlBack->Left() + form.pnlMessage->Left() + label.Left() +
+    int width = CaptionWidth(form, label) + form.pnlBack->Left() + form.pnlMessage->Left() + label.Left() +
                 StatusMargin;
     int left = static_cast<int>(RoundHalfEven(GetSystemMetrics(SM_CXSCREEN) * 0.5 - width * 0.5));
     form.SetBounds(left, form.Top(), width, form.Height());
@@ -96,8 +102,9 @@ void TInstallStatusDlg::ShowStatus() {
         AssignDialogProperties();
     }
     TInstallStatusForm& form = *StatusForm();
-    FitMessage(form);
+    PutMessage(form);
     Translate();
+    FitMessage(form);
     form.Show();
     form.Repaint();
     if (Application) Application->ProcessMessages();

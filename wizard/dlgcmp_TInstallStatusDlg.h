@@ -34,6 +34,7 @@ private:
 
     void Push(TObject* po);
     void Pop();
+    void PutMessage(TInstallStatusForm& form);
     void FitMessage(TInstallStatusForm& form);
 };
 

@@ -1,5 +1,6 @@
 #include "ordlg_TSelectFolderForm.h"
 
+#include "TApplication.h"
 #include "TEdit.h"
 #include "TListBox.h"
 #include "cmp_TInstallShellLink.h"
@@ -35,6 +36,29 @@ private:
 bool IsDots(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 }  // namespace
+
+bool IsProgramFolderName(const String& name) {
+    static const char* const Forbidden = "/:*?\"<>|";
+    String part;
+    auto partAllowed = [&part] { return part != "." && part != ".."; };
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        // The second byte of a double-byte character may look like any of them.
+        if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < name.size()) {
+            part += name.substr(i, 2);
+            ++i;
+            continue;
+        }
+        if (c == '\\') {
+            if (!partAllowed()) return false;
+            part.clear();
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 32 || std::strchr(Forbidden, c)) return false;
+        part += c;
+    }
+    return partAllowed();
+}
 
 void AddSubFolders(const String& dir, TStrings& list) {
     WIN32_FIND_DATAA data;
@@ -78,9 +102,27 @@ void TSelectFolderForm::Refresh() {
         FolderEdit->SetText(FolderListBox->Items()->Get(0));
 }
 
+TWindowsVersionKind TSelectFolderForm::WindowsVersionKind() { return GetWindowsVersionKind(); }
+
+void TSelectFolderForm::NextPage() {
+    const String name = FolderEdit->Text();
+    if (IsProgramFolderName(name)) {
+        inherited::NextPage();
+        return;
+    }
+    // A page shown alone stays open: its Next button set the result already.
+    SetModalResult(mrNone);
+    Application->MessageBox(
+        TranslateAndFormat("\"%s\" cannot be the name of a program folder. A folder name cannot contain any of the "
+                           "characters / : * ? \" < > |, and no part of it can be \".\" or \"..\".",
+                           {name}),
+        String(), MB_OK | MB_ICONWARNING);
+    FocusIfShown(*FolderEdit);
+}
+
 void TSelectFolderForm::FillFolders(TStrings& list) {
     list.Clear();
-    TWindowsVersionKind kind = GetWindowsVersionKind();
+    TWindowsVersionKind kind = WindowsVersionKind();
     if (kind == wkWindows95 || kind == wkWindowsNT) AddSubFolders(GetProgramsDir(), list);
     else if (GlobalProgramManager) GlobalProgramManager->GetGroups(&list);
 }

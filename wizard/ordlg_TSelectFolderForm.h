@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ordlg_TSimplePageForm.h"
+#include "routines_API.h"
 
 class TEdit;
 class TListBox;
@@ -28,11 +29,16 @@ public:
     bool SkipPage() override;
     void Refresh() override;
     void Leaving() override {}
+    // Moves on only with a folder name that a folder can have: the shortcuts are made
+    // after every file was copied, too late to find out then.
+    void NextPage() override;
 
     // The existing program folders (or Program Manager groups) into List.
     void FillFolders(TStrings& list);
     // The last part of the link group's DestDir when it is a Programs-menu folder.
     String GetFolderName() const;
+    // The kind of Windows that chooses between the Programs folder and Program Manager.
+    virtual TWindowsVersionKind WindowsVersionKind();
 
     void FormResize(TObject* sender);
     void FolderEditChange(TObject* sender);
@@ -45,6 +51,10 @@ protected:
 // The names of the sub-folders of Dir, "." and ".." left out; none when Dir cannot
 // be searched.
 void AddSubFolders(const String& dir, TStrings& list);
+// A program folder name, "\" between nested folders, that folders can have: none of
+// the characters a file name cannot hold, no part "." or "..". The empty name (the
+// Programs menu itself) is one.
+bool IsProgramFolderName(const String& name);
 
 // The page unit's entry in the wizard page registry, withdrawn by its dialog's unit.
 extern TBIFEntry* SelectFolderFormEntry;

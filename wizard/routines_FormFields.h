@@ -23,6 +23,7 @@ T* FormField(TComponent& owner, const String& name) {
 
 class TWinControl;
 
-// Gives Control the focus when its window is shown and enabled; a hidden page has
-// no focus to give.
+// Gives Control the focus when its window is shown and enabled; in any case its form
+// passes the focus on to it when the form's window gets it (a page that the wizard
+// shows before its own window is on screen).
 void FocusIfShown(TWinControl& control);

@@ -165,12 +165,13 @@ TEST_F(ArchiveReader, OverwriteRulesOfExtraction) {
     Extract({a});
     EXPECT_EQ(ReadTextFile(Out("a.txt")), "newer");
 
-    // A target locked against reading cannot be compared.
+    // A target held open without sharing is compared by its date all the same: kept.
     {
         TFileStream lock(Out("a.txt"), fmOpenReadWrite | fmShareExclusive);
-        ExpectError<ENrvnCompress>([&] { Extract({a}); }, "Error comparing file versions in TNrvnCompress");
-        EXPECT_TRUE(C->Abort);
+        Extract({a});
+        EXPECT_FALSE(C->Abort);
     }
+    EXPECT_EQ(ReadTextFile(Out("a.txt")), "newer");
 
     // owAlways: OnReplace may rename the target.
     C->Overwrite = owAlways;
@@ -178,6 +179,49 @@ TEST_F(ArchiveReader, OverwriteRulesOfExtraction) {
     Extract({a});
     EXPECT_EQ(ReadTextFile(Out("renamed.txt")), "new content");
     EXPECT_EQ(ReadTextFile(Out("a.txt")), "newer");
+}
+
+// A target that cannot be replaced, as Windows refuses a read-only one and every
+// system a file held open without delete sharing: the member is written or the error
+// comes, and then the old file is kept and no work file is left beside it.
+TEST_F(ArchiveReader, ATargetThatCannotBeReplacedKeepsTheOldFile) {
+    String a = Source("a.txt", "new content");
+    Add({a});
+    struct TCase {
+        const char* Name;
+        bool ReadOnly;
+        bool Held;
+    };
+    for (const TCase& c : {TCase{"read-only", true, false}, TCase{"held open", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        ForceDirectories(OutDir());
+        WriteTextFile(Out("a.txt"), "old");
+        if (c.ReadOnly) {
+            ASSERT_TRUE(SetFileAttributesA(Out("a.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.Held) {
+            held = CreateFileA(Out("a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        String error;
+        try {
+            Extract({a});
+        } catch (const ENrvnCompress& e) {
+            error = e.what();
+        }
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        SetFileAttributesA(Out("a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (error.empty()) {
+            EXPECT_EQ(ReadTextFile(Out("a.txt")), "new content");
+        } else {
+            EXPECT_EQ(error, "Cannot create the file " + Out("a.txt"));
+            EXPECT_EQ(ReadTextFile(Out("a.txt")), "old");
+        }
+        EXPECT_EQ(c.Held, !error.empty()) << "a held file cannot be replaced anywhere";
+        EXPECT_EQ(DirectoryNames(OutDir()), std::vector<String>{"a.txt"});
+    }
 }
 
 TEST_F(ArchiveReader, DestinationNamesAreOnlyEverAFileName) {
@@ -264,6 +308,36 @@ TEST_F(ArchiveReader, CancelAndSilentAbortEndQuietlyAndLeaveTheOldTarget) {
     Extract({big});
     EXPECT_FALSE(C->Abort);
     EXPECT_EQ(ReadTextFile(Out("big.bin")), "old");
+}
+
+// Where no file is, the member needs neither a second name nor a move: it is written
+// under its own name, which a failure removes again, and a file that appears under
+// that name meanwhile is never written over unless the rule says so.
+TEST_F(ArchiveReader, ANewTargetIsWrittenUnderItsOwnNameAndRemovedWhenItFails) {
+    String big = Source("big.bin", RandomBytes(300000));
+    Add({big});
+    std::vector<String> whileWriting;
+    bool cancel = false;
+    C->OnStatus = [&](TNrvnCompress* c, const TlzhFileStats& s) {
+        if (s.Finished) return;
+        whileWriting = DirectoryNames(OutDir());
+        if (cancel) c->Abort = true;
+    };
+    Extract({big});
+    EXPECT_EQ(whileWriting, std::vector<String>{"big.bin"});
+    EXPECT_TRUE(SameBytes(ReadTextFile(Out("big.bin")), RandomBytes(300000)));
+
+    DeleteFileA(Out("big.bin").c_str());
+    cancel = true;
+    Extract({big});
+    EXPECT_TRUE(C->Abort);
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 0u) << "the new file is gone again";
+
+    cancel = false;
+    C->Overwrite = owNever;
+    C->OnBeforeExtracting = [&](TNrvnCompress*, const TlzhFileStats&) { WriteTextFile(Out("big.bin"), "theirs"); };
+    Extract({big});
+    EXPECT_EQ(ReadTextFile(Out("big.bin")), "theirs");
 }
 
 TEST_F(ArchiveReader, ProgressOfExtractionCountsOutputBlocks) {

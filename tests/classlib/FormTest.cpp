@@ -2,6 +2,7 @@
 #include "TForm.h"
 #include "TPropertyTable.h"
 #include "TReader.h"
+#include "TScreen.h"
 #include "TWriter.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,30 @@ TEST_F(FormTest, ShowModalReturnsTheModalResultSetByAPostedMessage) {
     EXPECT_FALSE(form->Visible());
     EXPECT_FALSE(IsWindowVisible(form->Handle()));
     EXPECT_FALSE(form->Modal());
+}
+
+// While the screen shows the hourglass, a modal form shows its own cursors: it waits
+// for the user. The hourglass comes back after it.
+TEST_F(FormTest, TheHourglassOfTheScreenPausesWhileAModalFormWaits) {
+    TForm* busy = Construct<TForm>(Application);
+    busy->Show();
+    auto* form = ConstructNew<TScriptedForm>(Application);
+    Screen.SetCursor(crHourGlass);
+    auto setCursor = [](TForm* over) {
+        return SendMessageA(over->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(over->Handle()),
+                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) != 0 &&
+               GetCursor() == LoadCursorA(nullptr, IDC_WAIT);
+    };
+    EXPECT_TRUE(setCursor(busy));
+    bool hourglassWhileModal = true;
+    form->OnShow = [&](TObject*) { hourglassWhileModal = setCursor(form); };
+    Win32Check(PostMessageA(form->Handle(), WM_SET_RESULT, mrOk, 0), "PostMessage");
+    form->ShowModal();
+    EXPECT_FALSE(hourglassWhileModal);
+    EXPECT_EQ(Screen.Cursor(), crHourGlass);
+    EXPECT_TRUE(setCursor(busy));
+    Screen.SetCursor(crDefault);
+    EXPECT_FALSE(setCursor(busy));
 }
 
 TEST_F(FormTest, WaysOutOfTheModalLoop) {

@@ -75,6 +75,7 @@ bool MachineKeyExists(const String& key) {
 
 const char* const TE2EInstallation::BuildDir = "C:\\NorvaneE2E\\Build";
 const char* const TE2EInstallation::DestDir = "C:\\NorvaneE2E\\Installed";
+const char* const TE2EInstallation::SelfRegisteredKey = "\\Software\\NorvaneTests\\SelfRegistered";
 const char* const TE2EInstallation::ProductKey =
     "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvane E2E Product";
 
@@ -84,10 +85,15 @@ TE2EInstallation::TE2EInstallation() {
     String readme = String(BuildDir) + "\\readme.txt", ledger = String(BuildDir) + "\\ledger.dat";
     WriteTextFile(readme, "Read me first.\r\n");
     WriteTextFile(ledger, "new ledger " + String(200, 'x'));
+    String active = String(BuildDir) + "\\active.dll";
+    String library = BuildProgram("SELFREG_DLL");
+    if (library.empty()) throw Exception("SELFREG_DLL is not set");
+    if (!CopyFileA(library.c_str(), active.c_str(), FALSE)) RaiseLastWin32Error("copy the ActiveX library");
     FDistribution = std::make_unique<TTempDir>("dist");
     FSourceDir = FDistribution->Path() + "\\Disk One";
     if (!ForceDirectories(FSourceDir)) RaiseLastWin32Error("create " + FSourceDir);
-    MakeArchive(FSourceDir + "\\files.1", {readme, ledger});
+    // ledger.dat stays the last member (DamageLastMember).
+    MakeArchive(FSourceDir + "\\files.1", {active, readme, ledger});
     // Marked as the loading program marks its own; not named like it, as the loading
     // program's tests count the directories of its name while they run.
     FLoaderDir = FDistribution->Path() + "\\unpacked";
@@ -117,15 +123,37 @@ TE2EInstallation::~TE2EInstallation() {
         DeleteFileA(FLog.c_str());
         RemoveLeftovers();
         for (const char* name : {"NORVANE_E2E_LOG", "NORVANE_E2E_CANCEL_AT", "NORVANE_E2E_RESTART",
-                                 "NORVANE_E2E_RELEASE", "NORVANE_E2E_HELD"})
+                                 "NORVANE_E2E_RELEASE", "NORVANE_E2E_HELD", "NORVANE_E2E_CHOSEN_DIR"})
             SetEnvironmentVariableA(name, nullptr);
     } catch (...) {
     }
 }
 
+namespace {
+
+// Only this installation's own registrations go: other test programs note theirs
+// under the same key meanwhile.
+void ForgetOwnRegistrations(const String& key) {
+    HKEY k;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.substr(1).c_str(), 0, KEY_READ | KEY_SET_VALUE, &k) != ERROR_SUCCESS)
+        return;
+    std::vector<String> own;
+    char name[1024];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = sizeof name;
+        if (RegEnumValueA(k, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (UpperCase(String(name, size)).rfind("C:\\NORVANEE2E\\", 0) == 0) own.emplace_back(name, size);
+    }
+    for (const String& value : own) RegDeleteValueA(k, value.c_str());
+    RegCloseKey(k);
+}
+
+}  // namespace
+
 void TE2EInstallation::RemoveLeftovers() const {
     RemoveTree("C:\\NorvaneE2E");
     DeleteKeyTree(rkLocalMachine, ProductKey);
+    ForgetOwnRegistrations(SelfRegisteredKey);
 }
 
 void TE2EInstallation::DamageLastMember() {

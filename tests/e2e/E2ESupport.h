@@ -14,8 +14,8 @@
 // the Unix root as drive Z:. Empty when the variable is not set.
 String BuildProgram(const char* variable);
 
-// The test installer (Installation.dfm with its probe) in a private directory of the
-// loading program's kind, a distribution directory (with a blank in its name) holding
+// The test installer (Installation.dfm with its probe: readme.txt, ledger.dat and the
+// self-registering active.dll) in a private directory of the loading program's kind, a distribution directory (with a blank in its name) holding
 // files.1, and the product's destination. Everything is removed again at the end.
 class TE2EInstallation {
 public:
@@ -27,6 +27,9 @@ public:
     static const char* const BuildDir;
     static const char* const DestDir;
     static const char* const ProductKey;
+    // Where the installation's ActiveX library (active.dll) notes its registration
+    // (below HKEY_CURRENT_USER), one value named by its path.
+    static const char* const SelfRegisteredKey;
 
     // Damages the data of the archive's last member (ledger.dat).
     void DamageLastMember();

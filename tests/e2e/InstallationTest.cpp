@@ -36,6 +36,24 @@ void PutOldLedger(const TE2EInstallation& run) {
     WriteTextFile(run.Dest("ledger.dat"), "old ledger");
 }
 
+// How the probe answers the restart question for a file in use: on Windows NT the
+// installer's own restart request does it, once the probe has ended the holder; on
+// Windows 95 the probe declines and the test restarts the prefix itself.
+void AnswerTheRestart(bool win95, const TFileHolder& holder, const String& held) {
+    if (win95) {
+        SetEnvironmentVariableA("NORVANE_E2E_RESTART", "decline");
+        return;
+    }
+    SetEnvironmentVariableA("NORVANE_E2E_RESTART", "allow");
+    SetEnvironmentVariableA("NORVANE_E2E_RELEASE", holder.StopFile().c_str());
+    SetEnvironmentVariableA("NORVANE_E2E_HELD", held.c_str());
+}
+
+void RestartThePrefix() {
+    TRunResult restart = RunProgram(SystemFolder(GetSystemDirectoryA) + "\\wineboot.exe", {"-r"}, 180);
+    EXPECT_FALSE(restart.TimedOut);
+}
+
 }  // namespace
 
 TEST(Installation, AFileGroupIsInstalledAndNothingTemporaryIsLeft) {
@@ -154,13 +172,7 @@ TEST(PrivatePrefix, AFileInUseIsReplacedAtTheRestartAndTheFinishRunEnds) {
     PutOldLedger(run);
     String dest = run.Dest("ledger.dat");
     TFileHolder holder(dest);
-    if (win95) {
-        SetEnvironmentVariableA("NORVANE_E2E_RESTART", "decline");
-    } else {
-        SetEnvironmentVariableA("NORVANE_E2E_RESTART", "allow");
-        SetEnvironmentVariableA("NORVANE_E2E_RELEASE", holder.StopFile().c_str());
-        SetEnvironmentVariableA("NORVANE_E2E_HELD", dest.c_str());
-    }
+    AnswerTheRestart(win95, holder, dest);
     run.Start();
     ASSERT_TRUE(run.WaitForEnd(120)) << "the installer did not end";
     EXPECT_EQ(run.ExitCode(), 3010u);
@@ -177,8 +189,7 @@ TEST(PrivatePrefix, AFileInUseIsReplacedAtTheRestartAndTheFinishRunEnds) {
         EXPECT_NE(run.StateKey(), "");
         holder.Release();
         EXPECT_EQ(ReadTextFile(dest), "old ledger");
-        TRunResult restart = RunProgram(SystemFolder(GetSystemDirectoryA) + "\\wineboot.exe", {"-r"}, 180);
-        EXPECT_FALSE(restart.TimedOut);
+        RestartThePrefix();
     }
     // The finish run: the file in place, the success pages, its clean-up.
     bool finished = TE2EInstallation::WaitUntil(120, [&] {
@@ -194,4 +205,44 @@ TEST(PrivatePrefix, AFileInUseIsReplacedAtTheRestartAndTheFinishRunEnds) {
     EXPECT_FALSE(DirectoryExists(run.LoaderDir()));
     EXPECT_TRUE(Holds(run.ProbeLog(), "call -995")) << "the finish run's success pages";
     EXPECT_EQ(run.Records("Files"), (std::vector<String>{run.Dest("readme.txt"), dest}));
+}
+
+// The user chose another folder in the wizard, where the ActiveX library is in use:
+// the finish run after the restart knows that folder and registers the library there.
+TEST(PrivatePrefix, AFileInUseInAFolderChosenInTheWizardIsRegisteredAfterTheRestart) {
+    if (!InPrivatePrefix()) GTEST_SKIP() << "runs in a prefix of its own";
+    const bool win95 = GetWindowsVersionKind() == wkWindows95;
+    ForgetOtherRuns();
+    TE2EInstallation run;
+    const String chosen = "C:\\NorvaneE2E\\Chosen Folder";
+    ASSERT_TRUE(ForceDirectories(chosen));
+    String dest = chosen + "\\active.dll";
+    WriteTextFile(dest, "old library");
+    TFileHolder holder(dest);
+    SetEnvironmentVariableA("NORVANE_E2E_CHOSEN_DIR", chosen.c_str());
+    AnswerTheRestart(win95, holder, dest);
+    run.Start();
+    ASSERT_TRUE(run.WaitForEnd(120)) << "the installer did not end";
+    EXPECT_EQ(run.ExitCode(), 3010u);
+    EXPECT_TRUE(Holds(run.ProbeLog(), "chose " + chosen));
+    EXPECT_FALSE(FileExists(run.Dest("readme.txt"))) << "the configured folder is not used";
+    if (win95) {
+        holder.Release();
+        RestartThePrefix();
+    }
+    auto registered = [&] {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, String(TE2EInstallation::SelfRegisteredKey).substr(1).c_str(), 0,
+                          KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        bool found = RegQueryValueExA(key, dest.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        return found;
+    };
+    bool finished = TE2EInstallation::WaitUntil(120, [&] { return run.StateKey().empty() && registered(); });
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(registered()) << "the finish run registers the library in the chosen folder";
+    EXPECT_EQ(run.StateKey(), "");
+    EXPECT_TRUE(Holds(run.ProbeLog(), "call -995")) << "the finish run's success pages";
+    EXPECT_EQ(ReadTextFile(chosen + "\\readme.txt"), "Read me first.\r\n");
 }

@@ -73,4 +73,22 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [ "$(loader_dirs)" = "$before" ] || fail "the private directory is left: $(loader_dirs)"
+
+# Again with the temporary directory in a folder whose name cmd.exe takes apart unless
+# the clean-up batch file's path keeps its quotes: the batch file runs there, removes
+# the private directory and itself.
+devtemp_win='C:\NorvaneDist\Dev (Work)'
+devtemp=$(winepath -u "$devtemp_win" | tr -d '\r')
+mkdir -p "$devtemp"
+printf 'set TEMP=%s\r\nset TMP=%s\r\n"%s" /s\r\nexit %%errorlevel%%\r\n' "$devtemp_win" "$devtemp_win" \
+  "$(winepath -w "$dist/setup.exe" | tr -d '\r')" >"$prefix_root/dev-temp.bat"
+status=0
+wine cmd /c 'C:\NorvaneDist\dev-temp.bat' >/dev/null 2>&1 || status=$?
+[ $status -eq 0 ] || fail "setup.exe with its temporary directory in \"Dev (Work)\" ended with status $status"
+left() { find "$devtemp" -mindepth 1 -maxdepth 1 \( -name 'nld*' -o -iname 'bat*.bat' \) 2>/dev/null; }
+for _ in $(seq 1 300); do
+  [ -z "$(left)" ] && break
+  sleep 0.1
+done
+[ -z "$(left)" ] || fail "the clean-up did not run in \"Dev (Work)\": $(left)"
 echo "distribution: ok"

@@ -1,5 +1,7 @@
 #include "InstallerTestSupport.h"
 
+#include "TStrings.h"
+
 #include "routines_API.h"
 #include "routines_BatchFiles.h"
 #include "routines_CleanupBatch.h"
@@ -9,16 +11,21 @@
 namespace {
 
 std::vector<String> Expected(const String& removal) {
-    std::vector<String> lines{"@echo off", "set n1=", "set n2=", "set n3=", "set n4=", ":again",
+    std::vector<String> lines{"@echo off",
+                              "set n1=",
+                              "set n2=",
+                              ":again",
                               "if not exist \"C:\\T\\nld1\\install.exe\" goto gone",
-                              "erase \"C:\\T\\nld1\\install.exe\""};
-    for (const char* n : {"n1", "n2", "n3", "n4"}) {
-        String name = n;
-        lines.push_back("set " + name + "=%" + name + "%x");
-        lines.push_back("if not \"%" + name + "%\"==\"xxxxxxxxxx\" goto again");
-        lines.push_back("set " + name + "=");
-    }
-    lines.push_back(":gone");
+                              "erase \"C:\\T\\nld1\\install.exe\"",
+                              "if not exist \"C:\\T\\nld1\\install.exe\" goto gone",
+                              "ping -n 2 127.0.0.1 >nul",
+                              "set n1=%n1%x",
+                              "if not \"%n1%\"==\"xxxxxxxxxxxx\" goto again",
+                              "set n1=",
+                              "set n2=%n2%x",
+                              "if not \"%n2%\"==\"xxxxxxxxxx\" goto again",
+                              "set n2=",
+                              ":gone"};
     if (!removal.empty()) lines.push_back(removal);
     lines.push_back("if exist \"C:\\T\\bat1A.PIF\" erase \"C:\\T\\bat1A.PIF\"");
     lines.push_back("erase \"C:\\T\\bat1A.bat\"");
@@ -40,8 +47,54 @@ TEST(CleanupBatch, ItsLinesForBothInterpreters) {
     EXPECT_EQ(CleanupBatchLines(batch), Expected(""));
 }
 
+// The batch file pauses between its tries to erase the installer, which is still
+// ending, and gives up after its last try.
+TEST(CleanupBatch, ItTriesAgainAfterAPauseAndGivesUpAfterItsLastTry) {
+    cmp_TInstall_Initialize();
+    TTempDir dir("cleanup");
+    for (bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "held throughout");
+        String installer = dir.File(released ? "first.exe" : "second.exe");
+        WriteTextFile(installer, "x");
+        TCleanupBatch batch;
+        batch.Installer = installer;
+        batch.BatchFile = dir.File(released ? "first.bat" : "second.bat");
+        batch.TriesPerRound = released ? 10 : 2;
+        batch.Rounds = 1;
+        TStringList lines;
+        lines.SetLines(CleanupBatchLines(batch));
+        lines.SaveToFile(batch.BatchFile);
+        THolder holder(installer);
+        ASSERT_TRUE(RunBatchFile(batch.BatchFile, 0));
+        Sleep(1000);
+        if (released) holder.Release();
+        for (int i = 0; i < 600 && FileExists(batch.BatchFile); ++i) Sleep(50);
+        EXPECT_FALSE(FileExists(batch.BatchFile)) << "the batch file ends";
+        EXPECT_EQ(FileExists(installer), !released);
+    }
+    cmp_TInstall_Finalize();
+}
+
 TEST(CleanupBatch, PathsAreQuotedAndPercentSignsDoubled) {
     EXPECT_EQ(BatchPath("C:\\Program Files\\100% Sure\\a.exe"), "\"C:\\Program Files\\100%% Sure\\a.exe\"");
+}
+
+// cmd.exe keeps the quotes of what follows /c only for plain paths; a batch file in a
+// folder such as "Dev (Work)" runs all the same, and its exit status counts.
+TEST(BatchFiles, ABatchFileRunsWhateverItsPathHoldsAndItsExitStatusCounts) {
+    TTempDir dir("batch");
+    for (const char* folder : {"Dev (Work)", "Tom & Jerry", "a^b @c", "plain"}) {
+        SCOPED_TRACE(folder);
+        String place = dir.File(folder);
+        ASSERT_TRUE(ForceDirectories(place));
+        String marker = place + "\\ran.txt";
+        String good = place + "\\good.bat", bad = place + "\\bad.bat";
+        WriteTextFile(good, "echo ran>" + BatchPath(marker) + "\r\n");
+        WriteTextFile(bad, "exit 3\r\n");
+        EXPECT_TRUE(RunBatchFile(good, 30000));
+        EXPECT_TRUE(FileExists(marker));
+        EXPECT_FALSE(RunBatchFile(bad, 30000));
+    }
 }
 
 TEST(CleanupBatch, OnlyTheLoadingProgramsOwnDirectoryIsRemoved) {

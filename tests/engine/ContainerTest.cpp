@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "cmp_TLanguage.h"
 #include "routines_ComponentErrors.h"
 
 #include <algorithm>
@@ -323,6 +324,25 @@ TEST_F(Containers, AHelperDestroyedDuringTheWalkIsPassedOverAndNoneIsSkipped) {
     }
 }
 
+// A handler that frees the group whose helpers are being walked ends the group's walk
+// and its pass at once; its container goes on with the next helper.
+TEST_F(Containers, AGroupFreedDuringItsOwnWalkEndsItsPassAtOnce) {
+    auto* top = Make<TTestGroup>("Top");
+    auto* group = Make<TTestGroup>("Group", top);
+    auto* after = Helper("After", rtInstallFile, -1, top);
+    auto* first = Helper("First", rtInstallFile, -1, group);
+    Helper("Second", rtInstallFile, -1, group);
+    bool groupAfterProcess = false;
+    group->OnAfterProcess = [&](TInstallContainer*) { groupAfterProcess = true; };
+    first->OnAfterProcess = [group](TInstallContainer*) { group->Free(); };
+    Log.clear();
+    top->TInstallContainer::Process();
+    EXPECT_EQ(Log, (std::vector<String>{"process First", "process After"}));
+    EXPECT_FALSE(groupAfterProcess);
+    EXPECT_EQ(top->HelperCount(), 1);
+    EXPECT_EQ(top->GetHelper(0), after);
+}
+
 TEST_F(ProcessPass, ADialogDestroyedDuringACallIsPassedOver) {
     auto* first = Dialog("First", Top);
     auto* second = Dialog("Second", Top);
@@ -372,6 +392,42 @@ TEST_F(Containers, ErrorsOfTheHelperList) {
     }
     EXPECT_EQ(leaf->DestDirType(), ddContainerDestDir);  // a refused value leaves the old one
     EXPECT_EQ(group->HelperCount(), 1);
+}
+
+// The message of a bad Comp call is translated as every other, a translation whose
+// placeholders do not fit giving way to the English text, and only once.
+TEST_F(Containers, TheCompErrorIsTranslatedLikeEveryMessage) {
+    cmp_TTranslator_Initialize();
+    const String english =
+        "Bad call to the Comp procedure which returns a TInstallObject for a TInstallContainer component. The "
+        "parameters are probably reversed. Index: %d, ComponentType: %d";
+    auto* group = Make<TTestGroup>("Group");
+    auto* translator = Make<TTranslator>("Translator");
+    translator->SetTranslateIntoLanguage(nlGerman);
+    struct TCase {
+        const char* German;
+        String Message;
+    };
+    const TCase cases[] = {
+        {"Falscher Aufruf von Comp. Index: %d, Klasse: %d", "Falscher Aufruf von Comp. Index: 0, Klasse: TCustomInstallFile"},
+        {"Falscher Aufruf von Comp: %s", "Bad call to the Comp procedure which returns a TInstallObject for a "
+                                         "TInstallContainer component. The parameters are probably reversed. Index: "
+                                         "0, ComponentType: TCustomInstallFile"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.German);
+        // The formatted German text is an English one too: translated again, it would change.
+        translator->FindLanguage(nlEnglish)->SetStringLines({"1;" + english, "2;" + c.Message});
+        translator->FindLanguage(nlGerman)->SetStringLines({"1;" + String(c.German), "2;Noch einmal"});
+        try {
+            group->Comp(0, TCustomInstallFile::StaticClass());
+            ADD_FAILURE() << "no error";
+        } catch (const IEInstallContainer& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+    translator->Free();
+    cmp_TTranslator_Finalize();
 }
 
 TEST_F(Containers, DestroyingAContainerDetachesItsHelpers) {

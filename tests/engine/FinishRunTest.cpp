@@ -150,6 +150,93 @@ TEST_F(FinishRun, AFailingEntryStaysAndTheOthersAreStillDone) {
     EXPECT_FALSE(install->CleanupPending());
 }
 
+// The list is read value by value: one of another type is passed over.
+TEST_F(FinishRun, AValueOfAnotherTypeInTheListIsPassedOver) {
+    Finishing("A_Good");
+    Finishing("C_Later");
+    TTestInstall* install = Prepared({{"A_Good", "0"}, {"C_Later", "0"}});
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (StateKey.substr(1) + "\\Unfinished").c_str(), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD number = 0;
+    RegSetValueExA(key, "B_Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegCloseKey(key);
+    install->Args = {"install.exe", "*ABOOT", "**NOSELFEXTRACT", "setup.exe", SourceDir->Path()};
+    install->FinishInstall();
+    EXPECT_EQ(Log, (std::vector<String>{"finish A_Good", "finish C_Later"}));
+    EXPECT_FALSE(KeyExists(StateKey));
+    EXPECT_TRUE(install->CleanupPending());
+}
+
+// A batch file that moves a file in use and does not get its work done is neither
+// taken for done nor deleted: it stays for a later run.
+TEST_F(FinishRun, AReplacementBatchThatFailsStaysWithItsEntry) {
+    TTempDir dir("inuse");
+    String oldFile = dir.File("APP.DLL"), newFile = dir.File("APP.1");
+    WriteTextFile(oldFile, "old");
+    WriteTextFile(newFile, "new");
+    String batch = WriteReplaceBatch(GetShortPath(newFile), GetShortPath(oldFile));
+    TTestInstall* install = Prepared({{batch, "1"}});
+    install->Args = {"install.exe", "*ABOOT", "**NOSELFEXTRACT", "setup.exe", SourceDir->Path()};
+    {
+        THolder holder(oldFile);  // still in use after the restart
+        try {
+            install->FinishInstall();
+            ADD_FAILURE() << "no error";
+        } catch (const IEInstall& e) {
+            EXPECT_EQ(e.Message(), "The batch file " + batch + " that replaces files in use could not be run");
+        }
+    }
+    EXPECT_TRUE(FileExists(batch));
+    EXPECT_EQ(ReadTextFile(oldFile), "old");
+    EXPECT_EQ(ReadTextFile(newFile), "new");
+    GlobalInstallKey = StateKey;
+    EXPECT_EQ(Pending(install), (std::vector<String>{batch + ";1"}));
+    DeleteFileA(batch.c_str());
+}
+
+// The restart starts a new program whose components hold their configured
+// destinations: the ones that the wizard changed come back from the state key.
+TEST_F(FinishRun, TheDestinationsChosenInTheWizardAreThoseOfTheFinishRun) {
+    const String chosen = SourceDir->File("Chosen");
+    auto makeGroup = [&](TTestInstall* install) {
+        auto* group = Make<TFinishingGroup>("Group1", install);
+        group->SetDestDirType(ddProgramFilesDir);
+        group->SetDestDir("\\Configured");
+        return group;
+    };
+    TTestInstall* first = MakeTestInstall();
+    TFinishingGroup* group = makeGroup(first);
+    TRecordingDialog* dialog = Dialog("D", first);
+    dialog->OnCallHook = [&](TInstallContainer*, int code, TObject*) {
+        if (code == ccBeforeInstallDialogs) {
+            // What the file-group page does with a folder the user browsed to.
+            group->SetDestDirType(ddAbsolute);
+            group->SetDestDir(chosen);
+        }
+        if (code == ccAfterProcess) {
+            first->AddUnfinished("Group1", ukComponent);
+            GlobalRebootNeeded = true;
+        }
+    };
+    first->RunAsApplication();
+    ASSERT_EQ(ExitCode(), ExitRestartPending);
+    dialog->Free();
+    group->Free();
+    first->Free();
+    GlobalRebootNeeded = false;
+    GlobalInstallKey.clear();
+
+    TTestInstall* second = MakeTestInstall();
+    group = makeGroup(second);
+    second->Args = {"install.exe", "*ABOOT", "**NOSELFEXTRACT", "setup.exe", SourceDir->Path()};
+    second->FinishInstall();
+    EXPECT_EQ(group->FinishedIn, chosen);
+    EXPECT_EQ(second->DestDirType(), ddProgramFilesDir) << "the others keep theirs";
+    EXPECT_FALSE(KeyExists(StateKey));
+}
+
 TEST_F(FinishRun, WithoutTheStateKeyTheRunStops) {
     TTestInstall* install = MakeTestInstall();
     install->Args = {"install.exe", "*ABOOT", "**NOSELFEXTRACT", "setup.exe", SourceDir->Path()};

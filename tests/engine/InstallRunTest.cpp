@@ -2,6 +2,8 @@
 
 #include "ExitCode.h"
 #include "TApplication.h"
+#include "TForm.h"
+#include "routines_API.h"
 #include "routines_ComponentErrors.h"
 #include "routines_InstallerState.h"
 #include "routines_LoaderMarker.h"
@@ -46,6 +48,10 @@ struct TEndingCase {
     bool RunOnceLeft;
     bool CleanupWritten;
     int ExitCode;
+    // Windows refuses the restart.
+    bool RestartFails = false;
+    // A failure page raises when it gets this call.
+    int PageFailsAt = 0;
 };
 
 }  // namespace
@@ -89,6 +95,21 @@ TEST_F(InstallRun, EveryEndingOfTheRun) {
         {"failure before the running flag", false, false, 0, rNone, true, false, false,
          {"error: Cannot read the name of the loading program. It was not passed from the loading program"}, false,
          false, false, false, ExitRunFailed},
+        {"restart refused by Windows", true, false, 0, rNone, true, false, true,
+         Join({ReadInfo, Wizard, Processing,
+               {"D:-987", "OnRebootWindows", "reboot", "message: Could not reboot windows. Please manually reboot "
+                                                       "windows."}}),
+         true, true, true, false, ExitRestartPending, true},
+        // An error inside the failure pages ends the program all the same.
+        {"cancelled, the failure page fails", false, false, ccWelcome, rAbort, true, false, true,
+         Join({ReadInfo, {"D:-986", "D:-976", "D:-975", "D:-982"}, {"OnShowBadInstall", "D:-994"}}), true, true,
+         false, false, ExitRunCancelled, false, ccBadInstall},
+        {"failure, the failure page fails", false, false, ccStartInstall, rError, true, false, true,
+         Join({ReadInfo, {"D:-986"}, {"OnShowBadInstall", "D:-994"}}), true, true, false, false, ExitRunFailed,
+         false, ccBadInstall},
+        {"failure, the failure page fails, without RunAutomatic", false, false, ccStartInstall, rError, false, false,
+         true, Join({ReadInfo, {"D:-986"}, {"OnShowBadInstall", "D:-994"}}), false, true, false, false,
+         ExitRunFailed, false, ccBadInstall},
     };
     for (const TEndingCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -102,6 +123,7 @@ TEST_F(InstallRun, EveryEndingOfTheRun) {
         TTestInstall* install = MakeTestInstall();
         if (!c.SourceGiven) install->Args = {"install.exe"};
         install->RunAutomatic = c.RunAutomatic;
+        install->RestartStarts = !c.RestartFails;
         RecordEvents(install);
         if (c.DeclineRestart)
             install->OnRebootWindows = [this](TCustomInstall*, bool& go) {
@@ -120,6 +142,7 @@ TEST_F(InstallRun, EveryEndingOfTheRun) {
                 install->AddUnfinished("F_Waiting", ukComponent);
                 GlobalRebootNeeded = true;
             }
+            if (code == c.PageFailsAt) throw IEInstall("The page failed");
             if (code != c.RaiseAt) return;
             if (c.Raise == rAbort) throw EKRUserAbort();
             if (c.Raise == rError) throw IEInstall("The run failed");
@@ -176,6 +199,37 @@ TEST_F(InstallRun, TheRunOnceCommandQuotesEveryPathAndIsReadBackWhole) {
     EXPECT_EQ(install->RunOnceValue(), "NorvaneUnfinished1");
 }
 
+// Windows runs no more than 260 characters of a RunOnce command: a longer one is given
+// in short paths, and one that cannot be made to fit is an error before the restart.
+TEST_F(InstallRun, TheRunOnceCommandFitsWhatWindowsRuns) {
+    String deep = SourceDir->Path() + "\\" + String(100, 's') + "\\" + String(100, 't');
+    ASSERT_TRUE(ForceDirectories(deep));
+    TTestInstall* install = MakeTestInstall();
+    install->Args = {"install.exe", "*NOSELFEXTRACT", "setup.exe", deep};
+    install->GetSourceDirectory();
+    ASSERT_GT(install->FinishRunCommand(Installer, deep + "\\setup.exe").size(), 260u);
+    install->RegisterRunOnce();
+    String command = RegString(HKEY_LOCAL_MACHINE, RunOnceKey, install->RunOnceValue());
+    EXPECT_EQ(command, install->FinishRunCommand(GetShortPath(Installer), GetShortPath(deep) + "\\setup.exe"));
+    EXPECT_LE(command.size(), 260u);
+
+    // A directory that has no short form, as it is gone.
+    String gone = "C:\\" + String(240, 'g');
+    install->Args = {"install.exe", "*NOSELFEXTRACT", "setup.exe", gone};
+    install->GetSourceDirectory();
+    DeleteRegValue(HKEY_LOCAL_MACHINE, RunOnceKey, install->RunOnceValue());
+    try {
+        install->RegisterRunOnce();
+        ADD_FAILURE() << "no error";
+    } catch (const IEInstall& e) {
+        EXPECT_EQ(e.Message(), "The installation cannot be finished after the restart: the command that finishes it "
+                               "is longer than the 260 characters that Windows runs. Start the installation from a "
+                               "folder with a shorter path. The command is " +
+                                   install->FinishRunCommand(GetShortPath(Installer), gone + "\\setup.exe"));
+    }
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, RunOnceKey, "NorvaneUnfinished"));
+}
+
 TEST_F(InstallRun, ASecondRunReadsTheArchiveInformationAgain) {
     TTestInstall* install = MakeTestInstall();
     install->RunAutomatic = false;
@@ -185,6 +239,32 @@ TEST_F(InstallRun, ASecondRunReadsTheArchiveInformationAgain) {
     EXPECT_EQ(reads, 1);  // once within a run, though every container asks for it
     install->Install();
     EXPECT_EQ(reads, 2);
+}
+
+// While the run reads its archives the hourglass stays over the application's
+// windows, whatever the mouse does; afterwards they show their own cursors again.
+TEST_F(InstallRun, TheHourglassShowsWhileTheRunWorks) {
+    TForm* form = Construct<TForm>(Application);
+    form->Show();
+    auto cursorOverForm = [form] {
+        SendMessageA(form->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(form->Handle()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const HCURSOR hourglass = LoadCursorA(nullptr, IDC_WAIT), arrow = LoadCursorA(nullptr, IDC_ARROW);
+    TTestInstall* install = MakeTestInstall();
+    install->RunAutomatic = false;
+    std::vector<HCURSOR> whileReading;
+    TRecordingDialog* dialog = Dialog("D", install);
+    dialog->OnCallHook = [&](TInstallContainer*, int code, TObject*) {
+        if (code == ccPushStatusMessage) whileReading.push_back(cursorOverForm());
+    };
+    install->Install();
+    ASSERT_FALSE(whileReading.empty());
+    EXPECT_EQ(whileReading[0], hourglass);
+    EXPECT_EQ(cursorOverForm(), arrow);
+    dialog->Free();
+    form->Free();
 }
 
 TEST_F(InstallRun, OnUserAbortDecidesWhetherACancelCounts) {
@@ -216,6 +296,39 @@ TEST_F(InstallRun, TheCleanupBatchWaitsForTheInstallerThenRemovesItsDirectory) {
     for (int i = 0; i < 300 && (DirectoryExists(LoaderDir) || FileExists(batch)); ++i) Sleep(50);
     EXPECT_FALSE(DirectoryExists(LoaderDir));
     EXPECT_FALSE(FileExists(batch));
+}
+
+// The loading program's directory is removed only when it is nothing else: not when
+// it is the source directory, nor when a destination lies in it.
+TEST_F(InstallRun, TheCleanupKeepsADirectoryThatIsTheSourceOrHoldsADestination) {
+    struct TCase {
+        const char* Name;
+        bool SourceThere;
+        bool DestinationThere;
+        bool Removed;
+    };
+    for (const TCase& c : {TCase{"nothing else", false, false, true}, TCase{"the source", true, false, false},
+                           TCase{"a destination", false, true, false}}) {
+        SCOPED_TRACE(c.Name);
+        NewInstaller();
+        TTestInstall* install = MakeTestInstall();
+        if (c.SourceThere) install->Args = {"install.exe", "*NOSELFEXTRACT", "setup.exe", LoaderDir};
+        auto* group = Make<TTestFileGroup>("Group", install);
+        group->SetDestDirType(ddAbsolute);
+        group->SetDestDir(c.DestinationThere ? LoaderDir + "\\Product" : SourceDir->Path() + "\\Product");
+        install->GetSourceDirectory();
+        install->Cleanup();
+        String batch = install->CleanupBatchFile();
+        ASSERT_TRUE(FileExists(batch));
+        String text = ReadTextFile(batch);
+        bool removal = text.find("rmdir") != String::npos || text.find("deltree") != String::npos;
+        EXPECT_EQ(removal, c.Removed) << text;
+        EXPECT_EQ(text.find("\"" + LoaderDir + "\"\r\n") != String::npos, c.Removed) << text;
+        EXPECT_NE(text.find("erase \"" + Installer + "\""), String::npos);
+        DeleteFileA(batch.c_str());
+        group->Free();
+        install->Free();
+    }
 }
 
 TEST_F(InstallRun, NoCleanupWithoutLoadingProgramInDebugRunsOrWhenOnCleanupRefuses) {

@@ -36,6 +36,7 @@ void TTestInstall::RunAsApplication() {
 }
 
 void TFinishingGroup::FinishInstall() {
+    FinishedIn = ExpandDestDir();
     if (Log) Log->push_back("finish " + Name() + (WatchedFile.empty() ? "" : ": " + ReadTextFile(WatchedFile)));
     if (Fails) throw IEInstall("%s could not finish", {Name()});
 }

@@ -22,7 +22,8 @@ public:
 
     std::vector<String> CommandLine() const override { return Args; }
     String InstallerFile() const override { return FakeInstallerFile; }
-    void RebootWindows() override { Note("reboot"); }
+    // The restart is only noted, and starts unless a test refuses it.
+    bool RestartStarts = true;
     void BuildFromCommandLine() override;
     void CopyToDisk(const String& drive) override;
     void FinishInstall() override;
@@ -37,6 +38,10 @@ public:
     std::function<bool(int)> DiskAnswer;
 
 protected:
+    bool RequestRestart() override {
+        Note("reboot");
+        return RestartStarts;
+    }
     void ShowRunError(const Exception& e) override { Note("error: " + e.Message()); }
     void ShowPlainMessage(const String& text) override { Note("message: " + text); }
     bool AskForDisk(int diskNumber) override {
@@ -58,6 +63,8 @@ public:
     bool Fails = false;
     // Its contents are noted when the group finishes.
     String WatchedFile;
+    // Where the group installs to when it finishes.
+    String FinishedIn;
     void FinishInstall() override;
 };
 

@@ -182,10 +182,89 @@ protected:
 TEST_F(ActiveXRegistration, LibrariesAndServersRegisterThemselves) {
     auto* library = Installed("selfreg_ok.dll", "SROK.DLL");
     auto* server = Installed("regserver_ok.exe", "SRVOK.EXE");
+    // A library that needs another one installed beside it.
+    auto* needing = Installed("selfreg_dep.dll", "SRDEP.DLL");
+    ASSERT_TRUE(CopyFileA(EngineFixture("fixture_dependency.dll").c_str(), (Folder + "\\fixture_dependency.dll").c_str(),
+                          FALSE));
+    // What would run for the server if its path, which holds a blank, were not quoted.
+    ASSERT_TRUE(CopyFileA(EngineFixture("regserver_fail.exe").c_str(), DestDir->File("Active.exe").c_str(), FALSE));
     library->RegisterActiveX();
     server->RegisterActiveX();
+    needing->RegisterActiveX();
     EXPECT_TRUE(Registered(Folder + "\\SROK.DLL"));
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, SelfRegistered, Folder + "\\SRVOK.EXE"), "server");
+    EXPECT_TRUE(Registered(Folder + "\\SRDEP.DLL"));
+}
+
+namespace {
+
+// A top-level window of the test's thread that a registering server sends a message to.
+int WatchMessages = 0;
+
+LRESULT CALLBACK WatchProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_USER + 1) ++WatchMessages;
+    return DefWindowProcA(window, msg, wParam, lParam);
+}
+
+class TWatchWindow {
+public:
+    TWatchWindow() {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = WatchProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "NorvaneRegistrationWatch";
+        RegisterClassA(&wc);
+        FWindow = CreateWindowA("NorvaneRegistrationWatch", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    }
+    ~TWatchWindow() {
+        if (FWindow) DestroyWindow(FWindow);
+        UnregisterClassA("NorvaneRegistrationWatch", GetModuleHandleA(nullptr));
+    }
+    TWatchWindow(const TWatchWindow&) = delete;
+    TWatchWindow& operator=(const TWatchWindow&) = delete;
+    HWND Handle() const { return FWindow; }
+
+private:
+    HWND FWindow = nullptr;
+};
+
+void CALLBACK CancelTheRun(HWND, UINT, UINT_PTR, DWORD) { GlobalCompressor->Abort = true; }
+
+}  // namespace
+
+// The installer handles its messages while it waits: a server that sends it one is
+// answered (else it would wait for the time limit), and a Cancel ends the wait.
+TEST_F(ActiveXRegistration, WhileAServerRegistersTheInstallerHandlesItsMessages) {
+    Installed("regserver_asks.exe", "SRVASK.EXE");
+    TWatchWindow watch;
+    ASSERT_NE(watch.Handle(), nullptr);
+    WatchMessages = 0;
+    RegisterActiveXServerFile(Folder + "\\SRVASK.EXE", "F_SRVASK_EXE", 30000);
+    EXPECT_EQ(WatchMessages, 1);
+    EXPECT_EQ(RegString(HKEY_CURRENT_USER, SelfRegistered, Folder + "\\SRVASK.EXE"), "server");
+
+    Installed("regserver_hangs.exe", "SRVHANG.EXE");
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, "NorvaneRegistrationRelease");
+    ASSERT_NE(release, nullptr);
+    String hung = Folder + "\\SRVHANG.EXE";
+    try {
+        RegisterActiveXServerFile(hung, "F_SRVHANG_EXE", 500);
+        ADD_FAILURE() << "no error";
+    } catch (const IECustomInstallFile& e) {
+        EXPECT_EQ(e.Message(), "Could not register the ActiveX component, " + hung +
+                                   ", because the server did not finish its registration. The file component is "
+                                   "F_SRVHANG_EXE");
+    }
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, CancelTheRun);
+    EXPECT_THROW(RegisterActiveXServerFile(hung, "F_SRVHANG_EXE", 60000), EKRUserAbort);
+    KillTimer(nullptr, timer);
+    GlobalCompressor->Abort = false;
+    SetEvent(release);
+    CloseHandle(release);
+    // The servers end once released; their folder goes with the test.
+    for (int i = 0; i < 100 && !DeleteFileA(hung.c_str()); ++i) Sleep(50);
+    EXPECT_FALSE(Registered(hung));
 }
 
 TEST_F(ActiveXRegistration, FailedRegistrationsAreErrors) {
@@ -268,22 +347,29 @@ TEST_F(ActiveXRegistration, AServerThatCannotBeStartedIsNamedByItsPath) {
     }
 }
 
+// Skipped by its overwrite rule over an existing file, or by a handler where no file
+// was, a server is not registered, and the run goes on.
 TEST_F(ActiveXRegistration, AnInstalledServerIsRegisteredAndASkippedOneIsNot) {
     SourceFixture("selfreg_ok.dll", "SROK.DLL");
     SourceFixture("selfreg_ok.dll", "SRKEEP.DLL");
+    SourceFixture("selfreg_ok.dll", "SRHAND.DLL");
     BuildArchive();
     CopyFileA(EngineFixture("selfreg_ok.dll").c_str(), (Folder + "\\SRKEEP.DLL").c_str(), FALSE);
-    for (const char* name : {"SROK.DLL", "SRKEEP.DLL"}) {
+    for (const char* name : {"SROK.DLL", "SRKEEP.DLL", "SRHAND.DLL"}) {
         auto* file = File(name, String(name) == "SRKEEP.DLL" ? owNever : owAlways);
         EXPECT_TRUE(file->ActiveX());  // found in the source's version information
         file->SetFileType(iftNormal);
         file->UpdateDLLCounter = false;
         file->SetDestDirType(ddContainerDestDir);
+        if (String(name) == "SRHAND.DLL") file->OnReplacing = [](TCustomInstallFile*) { Abort(); };
     }
     Group->Install();
     EXPECT_TRUE(Registered(Folder + "\\SROK.DLL"));
     EXPECT_FALSE(Registered(Folder + "\\SRKEEP.DLL"));
-    EXPECT_EQ(Records("ActiveX"), (std::vector<String>{Folder + "\\SROK.DLL;0", Folder + "\\SRKEEP.DLL;0"}));
+    EXPECT_FALSE(Registered(Folder + "\\SRHAND.DLL"));
+    EXPECT_FALSE(FileExists(Folder + "\\SRHAND.DLL"));
+    EXPECT_EQ(Records("ActiveX"), (std::vector<String>{Folder + "\\SROK.DLL;0", Folder + "\\SRKEEP.DLL;0",
+                                                       Folder + "\\SRHAND.DLL;0"}));
     EXPECT_TRUE(Records("Files").empty());
 }
 

@@ -18,6 +18,33 @@ protected:
 };
 IMPLEMENT_COMPONENT(TRefusingFile, TInstallFile, nullptr)
 
+// An install file whose move over the old file fails the way Windows fails where Wine
+// does not: Windows refuses to replace a read-only file, and Windows 95, without
+// MoveFileEx, replaces by renames. It notes the old file's attributes at each move.
+class TWindowsMoveFile : public TInstallFile {
+    DECLARE_CLASS(TWindowsMoveFile, TInstallFile)
+public:
+    enum TMode { wmReadOnlyRefused, wmAlwaysDenied, wmRenamesWithNewFileHeld } Mode = wmReadOnlyRefused;
+    std::vector<DWORD> AttributesSeen;
+
+protected:
+    bool MoveNewFileOver(const String& from, const String& to, unsigned& errorCode) override {
+        DWORD attributes = GetFileAttributesA(to.c_str());
+        AttributesSeen.push_back(attributes);
+        if (Mode == wmAlwaysDenied || (Mode == wmReadOnlyRefused && (attributes & FILE_ATTRIBUTE_READONLY))) {
+            errorCode = ERROR_ACCESS_DENIED;
+            return false;
+        }
+        if (Mode == wmReadOnlyRefused) return inherited::MoveNewFileOver(from, to, errorCode);
+        // The old file goes aside and comes back; the new one cannot follow it in.
+        HANDLE held = CreateFileA(from.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        bool moved = ReplaceFileByRenames(from, to, errorCode);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        return moved;
+    }
+};
+IMPLEMENT_COMPONENT(TWindowsMoveFile, TInstallFile, nullptr)
+
 class FilesInUse : public TInstallRunTest {
 protected:
     void TearDown() override {
@@ -75,6 +102,70 @@ TEST_F(FilesInUse, AFileInUseWaitsForTheRestartUnderATemporaryName) {
     EXPECT_EQ(Unfinished(), (std::vector<String>{"F_MYLIB_DLL;0"}));
     TIniFile winInit("WININIT.INI");
     EXPECT_EQ(winInit.ReadString("Rename", GetShortPath(dest), "none"), "none");
+}
+
+TEST_F(FilesInUse, AReadOnlyDestinationIsReplacedNowWithoutARestart) {
+    auto* file = InUseFile<TWindowsMoveFile>("CDROM.DLL");
+    BuildArchive();
+    String dest = DestDir->File("CDROM.DLL");
+    ASSERT_TRUE(SetFileAttributesA(dest.c_str(), FILE_ATTRIBUTE_READONLY));
+    Group->Install();
+    EXPECT_FALSE(file->ReplaceAtRestart);
+    EXPECT_FALSE(GlobalRebootNeeded);
+    EXPECT_EQ(ReadTextFile(dest), "new CDROM.DLL");
+    ASSERT_EQ(file->AttributesSeen.size(), 1u);
+    EXPECT_FALSE(file->AttributesSeen[0] & FILE_ATTRIBUTE_READONLY) << "cleared before the move";
+    EXPECT_EQ(FilesIn(DestDir->Path()), (std::vector<String>{"CDROM.DLL"}));
+    EXPECT_TRUE(Unfinished().empty());
+}
+
+// Only a file that another program holds open waits for the restart: any other
+// failure to replace it is an error, and the old file stays as it was.
+TEST_F(FilesInUse, ADestinationThatCannotBeReplacedButIsNotInUseIsAnError) {
+    struct TCase {
+        const char* Name;
+        TWindowsMoveFile::TMode Mode;
+        DWORD Attributes;
+        unsigned Error;
+    };
+    const TCase cases[] = {
+        {"refused although writable", TWindowsMoveFile::wmAlwaysDenied, FILE_ATTRIBUTE_READONLY, ERROR_ACCESS_DENIED},
+        {"renames where the new file cannot follow", TWindowsMoveFile::wmRenamesWithNewFileHeld,
+         FILE_ATTRIBUTE_ARCHIVE, ERROR_SHARING_VIOLATION},
+    };
+    std::vector<TWindowsMoveFile*> files;
+    for (const TCase& c : cases) {
+        files.push_back(InUseFile<TWindowsMoveFile>("KEEP" + IntToStr(static_cast<int>(files.size())) + ".DLL"));
+        files.back()->Mode = c.Mode;
+    }
+    BuildArchive();
+    for (size_t i = 0; i < files.size(); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        for (TWindowsMoveFile* other : files) other->SetInclude(other == files[i]);
+        GlobalRebootNeeded = false;
+        TWindowsMoveFile* file = files[i];
+        String dest = file->GetDestPath();
+        ASSERT_TRUE(SetFileAttributesA(dest.c_str(), c.Attributes));
+        const DWORD attributes = GetFileAttributesA(dest.c_str());
+        std::vector<String> before = FilesIn(DestDir->Path());
+        try {
+            Group->Install();
+            ADD_FAILURE() << "no error";
+        } catch (const IECustomInstallFile& e) {
+            EXPECT_EQ(e.Message(), file->Name() + " cannot put the new file in place of " + dest +
+                                       ". The system reported the error " + IntToStr(c.Error));
+        }
+        EXPECT_FALSE(file->ReplaceAtRestart);
+        EXPECT_FALSE(GlobalRebootNeeded);
+        EXPECT_EQ(ReadTextFile(dest), "old " + file->DestName());
+        EXPECT_EQ(GetFileAttributesA(dest.c_str()), attributes);
+        EXPECT_EQ(FilesIn(DestDir->Path()), before) << "no temporary file is left";
+        EXPECT_EQ(PendingMoveTarget(DestDir->File(ChangeFileExt(file->DestName(), ".1"))), "");
+        TIniFile winInit("WININIT.INI");
+        EXPECT_EQ(winInit.ReadString("Rename", GetShortPath(dest), "none"), "none");
+        SetFileAttributesA(dest.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
 
 TEST_F(FilesInUse, AnActiveXServerInUseIsRegisteredUnderItsOwnNameAfterTheRestart) {

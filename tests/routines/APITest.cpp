@@ -208,6 +208,45 @@ TEST(API, CreateUniqueFileNeverOpensAnExistingName) {
     }
 }
 
+TEST(API, AUniqueFileWithoutADirectoryIsMadeInTheCurrentOne) {
+    TTempDir dir("current");
+    String saved = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
+    String created;
+    try {
+        created = CreateUniqueFile("", "u", ".tmp", 1);
+    } catch (...) {
+        SetCurrentDirectoryA(saved.c_str());
+        throw;
+    }
+    SetCurrentDirectoryA(saved.c_str());
+    EXPECT_TRUE(SameText(created, dir.File("u1.tmp"))) << created;
+    EXPECT_TRUE(FileExists(dir.File("u1.tmp")));
+}
+
+// Where MoveFileEx is missing the old file is renamed aside while the new one moves
+// in; when that move fails, the old file is back under its name, nothing is left aside.
+TEST(API, ReplacingByRenamesNeverLosesTheOldFile) {
+    TTempDir dir("renames");
+    String from = dir.File("new.dll"), to = dir.File("old.dll");
+    WriteTextFile(from, "new");
+    WriteTextFile(to, "old");
+    unsigned error = 0;
+    {
+        // Open without delete sharing, the new file cannot be renamed.
+        HANDLE held = CreateFileA(from.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(ReplaceFileByRenames(from, to, error));
+        CloseHandle(held);
+    }
+    EXPECT_EQ(error, static_cast<unsigned>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadTextFile(to), "old");
+    EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<String>{"new.dll", "old.dll"}));
+    EXPECT_TRUE(ReplaceFileByRenames(from, to, error));
+    EXPECT_EQ(ReadTextFile(to), "new");
+    EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<String>{"old.dll"}));
+}
+
 TEST(API, TemporaryFilesFailWhereNoneCanBeMade) {
     TTempDir dir("temp");
     const String places[] = {dir.File("missing"), "C:\\" + String(300, 'd')};

@@ -103,7 +103,7 @@ bool IsButtonCaption(const TControlInfo& control, const String& caption) {
 
 HWND FindButton(HWND window, const String& caption) {
     for (const TControlInfo& c : ListControls(window))
-        if (IsButtonCaption(c, caption)) return c.Handle;
+        if (IsButtonCaption(c, caption) && IsWindowVisible(c.Handle)) return c.Handle;
     return nullptr;
 }
 

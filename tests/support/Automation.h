@@ -29,8 +29,9 @@ std::vector<TControlInfo> ListControls(HWND window);
 // Control is a button whose caption is Caption; '&' markers of keyboard accelerators
 // are ignored on both sides.
 bool IsButtonCaption(const TControlInfo& control, const String& caption);
-// The button control inside Window whose caption is Caption; '&' markers of
-// keyboard accelerators are ignored on both sides. Nil when there is none.
+// The button control on show inside Window whose caption is Caption, as a user
+// finds it; '&' markers of keyboard accelerators are ignored on both sides. Nil
+// when there is none.
 HWND FindButton(HWND window, const String& caption);
 // Posts BM_CLICK to that button, so that a modal loop it starts does not hold the
 // caller; false when there is no such button.

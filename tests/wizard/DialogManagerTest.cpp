@@ -2,6 +2,8 @@
 // of its windows.
 #include "WizardTestSupport.h"
 
+#include "ExitCode.h"
+#include "InstallerTestSupport.h"
 #include "cmp_TInstallFile.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +210,8 @@ class TTestCopyForm : public TBaseDuringCopyForm {
     DECLARE_CLASS(TTestCopyForm, TBaseDuringCopyForm)
 public:
     static inline std::vector<String>* Log = nullptr;
+    // What its OnClose decides: hide (the default), stay, or free itself.
+    static inline TCloseAction CloseAction = caHide;
 
     void Create(TComponent* owner) override {
         inherited::Create(owner);
@@ -216,6 +220,9 @@ public:
     void Update(TFileStatusParameter* file, TDownloadStatusParameter* download) override {
         if (Log) Log->push_back(file ? "file " + file->FileName : "download " + download->FileName);
     }
+
+protected:
+    void DoClose(TCloseAction& action) override { action = CloseAction; }
 };
 IMPLEMENT_COMPONENT(TTestCopyForm, TBaseDuringCopyForm, nullptr)
 
@@ -302,6 +309,49 @@ TEST_F(DialogManagerTest, CopyFormsFollowTheStatusCalls) {
     TTestCopyForm::Log = nullptr;
 }
 
+// The release requests waiting for Window, taken from the queue.
+int TakeReleaseRequests(HWND window) {
+    int count = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, window, CM_RELEASE, CM_RELEASE, PM_REMOVE)) ++count;
+    return count;
+}
+
+TEST_F(DialogManagerTest, ClosingCopyFormsKeepsARefusingFormAndReleasesEachFormOnce) {
+    TInstall* install = MakeInstall();
+    TDialogManager* manager = Manager("CopyManager", dmDuringCopyFiles, install);
+    TDCFEntry* entry = RegisterDuringCopyForm(TTestCopyForm::StaticClass(), 0, 0);
+    TFileStatusParameter status;
+    status.FileName = "a.txt";
+    struct TCase {
+        TCloseAction Action;
+        bool HiddenBefore;
+        int Kept, Releases;
+    };
+    const TCase cases[] = {
+        {caNone, false, 1, 0}, {caHide, false, 0, 1}, {caFree, false, 0, 1}, {caFree, true, 0, 1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Action) + (c.HiddenBefore ? " hidden" : ""));
+        TTestCopyForm::CloseAction = c.Action;
+        manager->Call(install, ccFileStatus, &status);
+        ASSERT_EQ(manager->DuringCopyForms().Count(), 1);
+        auto* form = static_cast<TForm*>(manager->DuringCopyForms().Items(0));
+        if (c.HiddenBefore) form->Hide();
+        HWND window = form->Handle();
+        manager->Call(install, ccStepDone, nullptr);
+        EXPECT_EQ(manager->DuringCopyForms().Count(), c.Kept);
+        EXPECT_EQ(TakeReleaseRequests(window), c.Releases);
+        if (c.Releases > 0) form->Free();  // what the one request does
+        else EXPECT_TRUE(form->Visible());
+        TTestCopyForm::CloseAction = caHide;
+        if (c.Kept) {
+            manager->Call(install, ccStepDone, nullptr);
+            Application->ProcessMessages();
+        }
+    }
+    UnregisterDuringCopyForm(entry);
+}
+
 TEST_F(DialogManagerTest, ACopyFormOfAnotherManagerIsNotShown) {
     TInstall* install = MakeInstall();
     Manager("First", dmDuringCopyFiles, install);
@@ -331,4 +381,42 @@ TEST_F(DialogManagerTest, ACopyFormsCancelAsksTheInstallation) {
     GlobalCompressor->Abort = false;
     GlobalFTPCancel = false;
     form->Free();
+}
+
+namespace {
+
+// Install runs with the wizard's dialog managers.
+class ManagedRun : public TInstallerTest {
+protected:
+    void SetUp() override {
+        TInstallerTest::SetUp();
+        dlgcmp_TBaseContainer_Initialize();
+    }
+    void TearDown() override {
+        TInstallerTest::TearDown();
+        dlgcmp_TBaseContainer_Finalize();
+    }
+};
+
+}  // namespace
+
+// The configured form's restart manager has no pages: a restart that a file in use
+// needs comes without any page.
+TEST_F(ManagedRun, ARestartManagerWithoutPagesRestartsWithoutAPage) {
+    TTestInstall* install = MakeTestInstall();
+    auto* manager = Make<TDialogManager>("DialogManager6", install);
+    manager->ManagerType = dmReboot;
+    TRecordingDialog* probe = Dialog("D", install);
+    probe->OnCallHook = [&](TInstallContainer*, int code, TObject*) {
+        if (code != ccAfterProcess) return;
+        install->AddUnfinished("F_Waiting", ukComponent);
+        GlobalRebootNeeded = true;
+    };
+    install->RunAsApplication();
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "D:-987"), 1) << "the restart call";
+    EXPECT_EQ(Log.back(), "reboot");
+    EXPECT_EQ(ExitCode(), ExitRestartPending);
+    EXPECT_EQ(GlobalCurrentDialogManager, nullptr);
+    probe->Free();
+    manager->Free();
 }

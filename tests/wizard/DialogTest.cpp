@@ -65,20 +65,32 @@ TEST_F(DialogTest, APageOutsideAHostHasNoNeighbours) {
     EXPECT_FALSE(last);
 }
 
-TEST_F(DialogTest, CancelAsksTheInstallation) {
+TEST_F(DialogTest, CancelAndTheCloseBoxAskTheInstallation) {
     TInstall* install = MakeInstall();
     bool answer = false;
     install->OnUserAbort = [&](TCustomInstall*, bool& quitOut) {
         Log.push_back("asked");
         quitOut = answer;
     };
-    Step(Script, [&] { Shown()->CancelWizard(); });  // refused: the page stays
-    Step(Script, [&] {
-        answer = true;
-        Shown()->CancelWizard();
-    });
-    EXPECT_THROW(Dialog->ShowDialog(), EKRUserAbort);
-    EXPECT_EQ(Log, (std::vector<String>{"asked", "asked"}));
+    const std::pair<const char*, std::function<void(TBaseInstallForm*)>> ways[] = {
+        {"cancel", [](TBaseInstallForm* page) { page->CancelWizard(); }},
+        {"close box", [](TBaseInstallForm* page) { SendMessageA(page->Handle(), WM_CLOSE, 0, 0); }},
+    };
+    for (const auto& [name, cancel] : ways) {
+        SCOPED_TRACE(name);
+        Log.clear();
+        answer = false;
+        TScript script;
+        Dialog->Script = &script;
+        Step(script, [&] { cancel(Shown()); });  // refused: the page stays
+        Step(script, [&] {
+            Log.push_back(Shown()->Visible() ? "still on show" : "gone");
+            answer = true;
+            cancel(Shown());
+        });
+        EXPECT_THROW(Dialog->ShowDialog(), EKRUserAbort);
+        EXPECT_EQ(Log, (std::vector<String>{"asked", "still on show", "asked"}));
+    }
 }
 
 TEST_F(DialogTest, ADialogThatDoesNotTakePartShowsNothing) {

@@ -1,5 +1,6 @@
 // The program-folder selection page: the existing Programs folders, the folder
 // name in the edit box and its way into the main link group.
+#include "ShellTestSupport.h"
 #include "WizardTestSupport.h"
 
 #include "TEdit.h"
@@ -32,6 +33,15 @@ public:
     String Later, Earlier;
 };
 
+// The folder page on a Windows without the Explorer shell, where Program Manager
+// keeps the program groups.
+class TProgramManagerFolderForm : public TSelectFolderForm {
+    DECLARE_CLASS(TProgramManagerFolderForm, TSelectFolderForm)
+public:
+    TWindowsVersionKind WindowsVersionKind() override { return wkWindowsNT35; }
+};
+IMPLEMENT_COMPONENT(TProgramManagerFolderForm, TSelectFolderForm, nullptr)
+
 class FolderPageTest : public TWizardTest {
 protected:
     void SetUp() override {
@@ -46,8 +56,9 @@ protected:
         TWizardTest::TearDown();
     }
 
+    template <class F = TSelectFolderForm>
     TSelectFolderForm* OpenPage() {
-        Page = Construct<TSelectFolderForm>(Application);
+        Page = Construct<F>(Application);
         Page->HandleNeeded();
         Page->Refresh();
         return Page;
@@ -167,4 +178,56 @@ TEST_F(FolderPageTest, ResizingTheFormKeepsTheSpacers) {
     EXPECT_EQ(Page->Label1->Height(), 18);
     EXPECT_EQ(Page->Label3->Height(), 8);
     EXPECT_EQ(Page->Label4->Height(), 8);
+}
+
+TEST_F(FolderPageTest, WithoutTheExplorerShellTheListShowsTheProgramManagerGroups) {
+    TProgramFolders made;  // folders of the Programs menu, which Program Manager does not show
+    TProgmanServer server;
+    TGlobalProgramManagerSwap swap(server);
+    GlobalProgramManager->CreateGroup("Ledger Group");
+    GlobalProgramManager->CreateGroup("Accessories");
+    Folder->SetDestDir("\\Estimate Ledger");
+    OpenPage<TProgramManagerFolderForm>();
+    EXPECT_EQ(Folders().Lines(), (std::vector<String>{"Accessories", "Ledger Group"}));
+    EXPECT_EQ(EditText(), "Estimate Ledger");
+}
+
+TEST_F(FolderPageTest, AProgramManagerThatDoesNotAnswerStopsTheRefreshBeforeTheEdit) {
+    TOwned<TProgramManager> nobody(Construct<TProgramManager>(nullptr));
+    nobody->ServiceName = UniqueName("NobodyServesThis");
+    TProgramManager* saved = GlobalProgramManager;
+    GlobalProgramManager = nobody.get();
+    Folder->SetDestDir("\\Estimate Ledger");
+    EXPECT_THROW(OpenPage<TProgramManagerFolderForm>(), EKRPMCannotOpen);
+    GlobalProgramManager = saved;
+    EXPECT_EQ(EditText(), "");
+    EXPECT_EQ(Folders().Count(), 0);
+}
+
+TEST(ProgramFolderName, AcceptsWhatAFolderCanBeCalled) {
+    struct Case {
+        const char* Name;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"Estimate Ledger V1.1", true},
+        {"Tools\\Extra", true},
+        {"R&D", true},
+        {"..data", true},
+        {"a/b", false},
+        {"C:Tools", false},
+        {"What?", false},
+        {"Star*", false},
+        {"\"Quoted\"", false},
+        {"<Tools>", false},
+        {"a|b", false},
+        {"tab\there", false},
+        {".", false},
+        {"..", false},
+        {"Tools\\..", false},
+        {"..\\Tools", false},
+        {"Tools\\.\\Extra", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsProgramFolderName(c.Name), c.Accepted) << c.Name;
 }

@@ -428,3 +428,52 @@ TEST_F(SimplePagesTest, CancelInTheWizardAsksTheInstallation) {
     EXPECT_THROW(Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr), EKRUserAbort);
     EXPECT_EQ(Log, (std::vector<String>{"Welcome: N", "asked"}));
 }
+
+TEST_F(SimplePagesTest, TheKeyboardWorksFromTheFirstPage) {
+    Dialog<TWelcomeDlg>("Welcome1");
+    auto* licence = Dialog<TLicenseDlg>("License1");
+    Install->OnUserAbort = [&](TCustomInstall*, bool&) { Log.push_back("asked"); };
+    // A key as the keyboard sends it: to the window that has the focus, no click before.
+    // The keyboard is the active window's: a window of another program that the test
+    // run shows meanwhile takes it, so the wizard is made the active window again
+    // first, as the user's click on its caption would.
+    auto press = [this, licence](WPARAM key) {
+        Script.Add(
+            [this, licence, key] {
+                TWinControl* focused = TWinControl::FindControl(GetFocus());
+                Log.push_back(Current(licence)->Caption() + ": " + (focused ? focused->Name() : String("nothing")));
+                PostMessageA(GetFocus(), WM_KEYDOWN, key, 0);
+            },
+            [licence] {
+                TForm* page = licence->Form();
+                auto* host = page ? dynamic_cast<TBaseFormContainer*>(page->Owner()) : nullptr;
+                if (!ShownModally(host) || host->CurrentIndex() < 0) return false;
+                if (GetActiveWindow() != host->Handle()) SetForegroundWindow(host->Handle());
+                return GetActiveWindow() == host->Handle();
+            });
+    };
+    press(VK_RETURN);  // Next on the welcome page
+    press(VK_TAB);     // from Next to Cancel on the licence page
+    press(VK_ESCAPE);  // Cancel
+    // A wizard that took no key is ended, so that the test ends.
+    Script.Add([licence] { static_cast<TForm*>(licence->Form()->Owner())->SetModalResult(mrAbort); },
+               [licence] { return licence->Form() != nullptr; });
+    Script.Start();
+    EXPECT_THROW(Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr), EKRUserAbort);
+    EXPECT_EQ(Log, (std::vector<String>{"Welcome: ProceedBtn", "Software license agreement: ProceedBtn",
+                                        "Software license agreement: CancelBtn", "asked"}));
+}
+
+TEST_F(SimplePagesTest, ContainerPagesWithoutAContainerArePassedOverInTheWizard) {
+    auto* welcome = Dialog<TWelcomeDlg>("Welcome1");
+    auto* groups = Dialog<TInstallFileGroupsDlg>("Groups1");
+    auto* folder = Dialog<TSelectFolderDlg>("Folder1");
+    ASSERT_EQ(groups->Container(), nullptr);
+    ASSERT_EQ(folder->Container(), nullptr);
+    ASSERT_EQ(groups->DialogManager(), Before);
+    NoteAndClick(welcome, "ProceedBtn");
+    Script.Start();
+    Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr);
+    EXPECT_TRUE(Script.Done());
+    EXPECT_EQ(Log, std::vector<String>{"Welcome: N"});
+}

@@ -2,6 +2,7 @@
 #include "WizardTestSupport.h"
 
 #include "TCanvas.h"
+#include "TDrawing.h"
 #include "TLabel.h"
 #include "TProgressBar.h"
 #include "cmp_TTranslator.h"
@@ -125,6 +126,27 @@ TEST_F(ProgressWindowsTest, TheFirstFileStatusMakesPlacesAndShowsTheWindowAStepH
     EXPECT_EQ(CopyForm()->ProgressBar1->Position(), 60);
     EXPECT_EQ(CopyForm()->ProgressBar2->Position(), 55);
     EXPECT_EQ(CopyForm()->lblCopyingFile->Caption(), "second.dll");
+}
+
+TEST_F(ProgressWindowsTest, AFileNameIsShownAsItIsWithoutAccelerators) {
+    const String name = "R&D&&Notes.txt";
+    FileStatus(name, 1, 1);
+    TControl& label = *CopyForm()->lblCopyingFile;
+    ASSERT_EQ(label.Caption(), name);
+    // The text drawn as typed, no '&' taken for an underline.
+    auto dark = [](COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; };
+    TDrawing painted(label.Width(), label.Height()), expected(label.Width(), label.Height());
+    static_cast<TGraphicControl&>(label).PaintTo(painted.DC());
+    {
+        TCanvas canvas(expected.DC());
+        canvas.Font().Assign(label.Font());
+        RECT r{0, 0, label.Width(), label.Height()};
+        canvas.DrawText(name, r, DT_EXPANDTABS | DT_NOPREFIX);
+    }
+    RECT p = painted.Bounds(dark), e = expected.Bounds(dark);
+    EXPECT_FALSE(IsRectEmpty(&e));
+    EXPECT_TRUE(EqualRect(&p, &e)) << p.left << "," << p.top << "-" << p.right << "," << p.bottom << " against "
+                                   << e.left << "," << e.top << "-" << e.right << "," << e.bottom;
 }
 
 TEST_F(ProgressWindowsTest, ADownloadShowsTheTransferGaugeAndKeepsTheTotalBar) {
@@ -280,7 +302,9 @@ TEST_F(ProgressWindowsTest, APopWithoutAWindowDoesNothing) {
 }
 
 TEST_F(ProgressWindowsTest, TheStatusWindowFitsItsTextAndIsCentredAcross) {
-    for (const String& text : {String("Working"), String("Copying the shared libraries of the product, please wait")}) {
+    // A file name is shown as it is: its '&' is a character of the text.
+    for (const String& text : {String("Working"), String("Copying the shared libraries of the product, please wait"),
+                               String("Installing R&D.txt")}) {
         SCOPED_TRACE(text);
         Install->PushStatusMessage(text);
         TInstallStatusForm& form = *StatusForm();
@@ -357,4 +381,21 @@ TEST_F(ProgressWindowsTest, TheWindowsAreTranslatedButTheNamesAndTextsPutInLater
     EXPECT_EQ(StatusForm()->lblMessage->Caption(), "Weiter");
     Install->PopStatusMessage();
     EXPECT_EQ(StatusForm()->lblMessage->Caption(), "Abbrechen");
+}
+
+TEST_F(ProgressWindowsTest, TheStatusWindowFitsTheTranslatedText) {
+    auto* translator = Construct<TTranslator>(Root);
+    translator->SetTranslateIntoLanguage(nlGerman);
+    const String english = "Reading file information...";
+    const String german = "Die Informationen der Dateien werden gelesen, bitte warten...";
+    translator->FindLanguage(nlEnglish)->SetStringLines({"44;" + english});
+    translator->FindLanguage(nlGerman)->SetStringLines({"44;" + german});
+    Install->PushStatusMessage(english);
+    TInstallStatusForm& form = *StatusForm();
+    ASSERT_EQ(form.lblMessage->Caption(), german);
+    EXPECT_EQ(form.lblMessage->Width(), TextWidth(form, german));
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(form.Handle(), &r));
+    EXPECT_EQ(r.right - r.left, TextWidth(form, german) + 80);
+    EXPECT_NEAR(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) * 0.5, 1);  // centred across
 }

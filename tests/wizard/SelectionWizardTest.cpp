@@ -48,6 +48,22 @@ private:
     }
 };
 
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM data) {
+    char className[16] = "";
+    if (!IsWindowVisible(window) || !GetClassNameA(window, className, sizeof className) ||
+        String(className) != "#32770")
+        return TRUE;
+    *reinterpret_cast<HWND*>(data) = window;
+    return FALSE;
+}
+
+// The message box of this thread on show; nil when there is none.
+HWND MessageBoxOnShow() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindMessageBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 class SelectionWizardTest : public TWizardTest {
 protected:
     void SetUp() override {
@@ -65,7 +81,7 @@ protected:
         Folders = Make<TSelectFolderDlg>("SelectFolderDlg2");
         Folders->SetContainer(Folder);
         Folders->SetDialogManager(Wizard);
-        // An error inside the wizard's loop is noted, not shown in a message box.
+        // An error that reaches the application is noted, not shown in a message box.
         Application->OnException = [this](TObject*, Exception& e) { Errors.push_back(e.Message()); };
     }
     void TearDown() override {
@@ -101,10 +117,19 @@ protected:
 TEST_F(SelectionWizardTest, TheChoicesOfBothPagesAreWrittenIntoTheComponents) {
     Install->SetCurrentInstallType(itCustom);
     bool groupPageFirst = false;
+    // Which of the two pages are on screen: "G" the group page, "F" the folder page.
+    std::vector<String> onScreen;
+    auto noteOnScreen = [&] {
+        String shown;
+        if (IsWindowVisible(GroupPage()->Handle())) shown += "G";
+        if (IsWindowVisible(FolderPage()->Handle())) shown += "F";
+        onScreen.push_back(shown);
+    };
     Script.Add([&] {
         TFileGroupSelectForm* page = GroupPage();
         if (!page) return ADD_FAILURE() << "the page is not on show";
-        groupPageFirst = IsWindowVisible(page->Handle()) && page->IsFirstPage();
+        noteOnScreen();
+        groupPageFirst = page->IsFirstPage();
         TTreeView& tree = *page->GroupListBox;
         TTreeNode* samples = tree.Items()->GetFirstNode()->Item(0);
         SendMessageA(tree.Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(samples->ItemId()));
@@ -116,6 +141,7 @@ TEST_F(SelectionWizardTest, TheChoicesOfBothPagesAreWrittenIntoTheComponents) {
     Script.Add([&] {
         TSelectFolderForm* page = FolderPage();
         if (!page) return ADD_FAILURE() << "the page is not on show";
+        noteOnScreen();
         SendMessageA(page->FolderEdit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Ledger Tools"));
         Click(page, "ProceedBtn");
     });
@@ -123,6 +149,7 @@ TEST_F(SelectionWizardTest, TheChoicesOfBothPagesAreWrittenIntoTheComponents) {
     THostShownStart start(Script);
     Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr);
     EXPECT_TRUE(groupPageFirst);
+    EXPECT_EQ(onScreen, (std::vector<String>{"G", "F"}));
     EXPECT_EQ(Errors, std::vector<String>());
     EXPECT_FALSE(Samples->Include());
     EXPECT_EQ(Folder->DestDir(), "\\Ledger Tools");
@@ -144,4 +171,41 @@ TEST_F(SelectionWizardTest, ADefaultInstallPassesTheGroupPageBy) {
     EXPECT_TRUE(folderPageFirst);
     EXPECT_EQ(Errors, std::vector<String>());
     EXPECT_TRUE(Samples->Include());
+}
+
+TEST_F(SelectionWizardTest, AFolderNameThatNoFolderCanHaveIsRefusedOnThePage) {
+    Install->SetCurrentInstallType(itDefault);
+    auto type = [this](const char* name) {
+        SendMessageA(FolderPage()->FolderEdit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    };
+    std::vector<String> seen;
+    Script.Add([&] {
+        type("Ledger: Tools");
+        PostMessageA(ButtonWindow(FolderPage(), "ProceedBtn"), BM_CLICK, 0, 0);
+    });
+    // The message box, and the page behind it that is still the current one.
+    Script.Add(
+        [&] {
+            HWND box = MessageBoxOnShow();
+            char text[512] = "";
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            seen.push_back(text);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        },
+        [] { return MessageBoxOnShow() != nullptr; });
+    Script.Add(
+        [&] {
+            seen.push_back(IsWindowVisible(FolderPage()->Handle()) ? "the folder page" : "no page");
+            type("Ledger Tools");
+            Click(FolderPage(), "ProceedBtn");
+        },
+        [] { return MessageBoxOnShow() == nullptr; });
+    AddSafetyStep();
+    THostShownStart start(Script);
+    Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr);  // completed
+    EXPECT_EQ(seen, (std::vector<String>{"\"Ledger: Tools\" cannot be the name of a program folder. A folder name "
+                                         "cannot contain any of the characters / : * ? \" < > |, and no part of it "
+                                         "can be \".\" or \"..\".",
+                                         "the folder page"}));
+    EXPECT_EQ(Folder->DestDir(), "\\Ledger Tools");
 }

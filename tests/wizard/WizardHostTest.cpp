@@ -3,6 +3,7 @@
 #include "WizardTestSupport.h"
 
 #include "TPanel.h"
+#include "routines_ComponentErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -114,9 +115,57 @@ TEST_F(WizardHostTest, NextEndsTheWizardWhenAllLaterPagesSkip) {
     Add("B", 20)->Skip = true;
     Next();
     Run();
-    // A is not the last entry although nothing follows it that shows; looking back
-    // from the skipped B finds A again, and the wizard ends on it.
-    EXPECT_EQ(Log, (std::vector<String>{"refresh A first", "refresh A first"}));
+    // A is not the last entry although nothing follows it that shows; Next ends the
+    // wizard on it without showing it, or anything before it, again.
+    EXPECT_EQ(Log, (std::vector<String>{"refresh A first"}));
+}
+
+TEST_F(WizardHostTest, OnlyTheCurrentPageIsVisibleAndItIsVisibleBeforeItsRefresh) {
+    std::vector<TTestDlg*> pages{Add("A", 10), Add("B", 20), Add("C", 30)};
+    // Which pages' windows are visible, as seen from inside a refresh and after it.
+    auto visible = [this] {
+        String seen;
+        for (int i = 0; i < Host()->PageCount(); ++i)
+            if (Host()->Page(i)->Visible()) seen += Host()->Page(i)->DC()->Name();
+        return seen;
+    };
+    for (TTestDlg* page : pages) page->OnRefresh = [&](TTestPage&) { Log.push_back("visible " + visible()); };
+    auto shown = [&] {
+        Step([&] {
+            String windows;
+            for (int i = 0; i < Host()->PageCount(); ++i)
+                if (IsWindowVisible(Host()->Page(i)->Handle())) windows += Host()->Page(i)->DC()->Name();
+            Log.push_back("on screen " + windows);
+        });
+    };
+    shown();
+    Next();
+    shown();
+    Back();
+    shown();
+    Next();
+    Next();
+    Next();
+    Run();
+    EXPECT_EQ(Log, (std::vector<String>{"refresh A first", "visible A", "on screen A", "refresh B", "visible AB",
+                                        "on screen B", "refresh A first", "visible AB", "on screen A", "refresh B",
+                                        "visible AB", "refresh C last", "visible BC"}));
+}
+
+TEST_F(WizardHostTest, AWizardWhosePagesAllSkipShowsNoWindow) {
+    Add("A", 10)->Skip = true;
+    Add("B", 20)->Skip = true;
+    // Should a window come up after all, the wizard is ended as cancelled.
+    bool hostShown = false;
+    Script.Add([&] {
+        hostShown = true;
+        Host()->SetModalResult(mrAbort);
+    }, [this] { return ShownModally(Host()); });
+    Script.Start();
+    Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr);
+    EXPECT_FALSE(hostShown);
+    EXPECT_TRUE(Log.empty());
+    EXPECT_EQ(FirstPage->Form(), nullptr);
 }
 
 TEST_F(WizardHostTest, ConfirmedCancelAbortsTheInstallation) {
@@ -128,6 +177,83 @@ TEST_F(WizardHostTest, ConfirmedCancelAbortsTheInstallation) {
     EXPECT_EQ(Log, (std::vector<String>{"refresh A first", "refresh B last", "asked"}));
     EXPECT_EQ(GlobalCurrentDialogManager, nullptr);
     EXPECT_EQ(FirstPage->Form(), nullptr);
+}
+
+TEST_F(WizardHostTest, ClosingTheHostIsTheCurrentPagesCancel) {
+    // WM_CLOSE comes from Alt+F4 and from the end of the session.
+    for (bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "refused");
+        TScript script;
+        Log.clear();
+        AbortAnswer = confirmed;
+        TTestDlg* a = Page("A" + IntToStr(confirmed), 10, Wizard);
+        a->Script = &script;
+        FirstPage = a;
+        auto onShow = [this] { return ShownModally(Host()) && Host()->CurrentIndex() >= 0; };
+        script.Add([this] { PostMessageA(Host()->Handle(), WM_CLOSE, 0, 0); }, onShow);
+        if (confirmed) {
+            EXPECT_THROW(Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr), EKRUserAbort);
+            EXPECT_EQ(Log, (std::vector<String>{"refresh A1 first last", "asked"}));
+        } else {
+            script.Add([this] { Current()->NextPage(); }, [this] { return Log.size() == 2; });
+            Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr);
+            EXPECT_EQ(Log, (std::vector<String>{"refresh A0 first last", "asked"}));
+        }
+        EXPECT_TRUE(script.Done());
+        a->Free();
+    }
+}
+
+TEST_F(WizardHostTest, ACloseAfterTheLastPageDoesNotUndoTheCompletion) {
+    Add("A", 10);
+    Step([this] {
+        Current()->NextPage();
+        SendMessageA(Host()->Handle(), WM_CLOSE, 0, 0);
+    });
+    Run();  // completed: no EKRUserAbort
+    EXPECT_EQ(Log, (std::vector<String>{"refresh A first last"}));
+}
+
+TEST_F(WizardHostTest, AnExceptionInAPageEndsTheWizardAndLeavesThroughTheManager) {
+    // Raised when the wizard comes up (its first page) and by a button (coming back).
+    for (int failingRefresh : {1, 2}) {
+        SCOPED_TRACE(failingRefresh);
+        TScript script;
+        Log.clear();
+        TTestDlg* a = Page("A", 10, Wizard);
+        TTestDlg* b = Page("B", 20, Wizard);
+        a->Script = b->Script = &script;
+        FirstPage = a;
+        int refreshes = 0;
+        a->OnRefresh = [&](TTestPage&) {
+            if (++refreshes == failingRefresh) throw IEInstall("The page could not be filled");
+        };
+        auto onShow = [this] { return ShownModally(Host()) && Host()->CurrentIndex() >= 0; };
+        script.Add([this] { Click(Current(), "ProceedBtn"); }, onShow);
+        script.Add([this] { Click(Current(), "BackBtn"); }, onShow);
+        // A wizard still on show after the failure is ended, so that the test ends.
+        script.Add([this] { Host()->SetModalResult(mrAbort); }, onShow);
+        // The application's handler hears nothing: the caller of the wizard decides.
+        std::vector<String> handled;
+        Application->OnException = [&](TObject*, Exception& e) { handled.push_back(e.Message()); };
+        TDialogManager* outer = Manager("Outer", dmChangeDisk, Install);
+        GlobalCurrentDialogManager = outer;
+        try {
+            Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (const IEInstall& e) {
+            EXPECT_EQ(e.Message(), "The page could not be filled");
+        }
+        EXPECT_EQ(handled, std::vector<String>{});
+        EXPECT_EQ(GlobalCurrentDialogManager, outer);  // what it was before the wizard
+        EXPECT_EQ(a->Form(), nullptr);  // the host went with its pages
+        for (int i = 0; i < Application->ComponentCount(); ++i)
+            EXPECT_EQ(dynamic_cast<TBaseFormContainer*>(Application->Components(i)), nullptr);
+        GlobalCurrentDialogManager = nullptr;
+        Application->OnException.Clear();
+        for (TComponent* c : {static_cast<TComponent*>(a), static_cast<TComponent*>(b), static_cast<TComponent*>(outer)})
+            c->Free();
+    }
 }
 
 TEST_F(WizardHostTest, RefusedCancelKeepsThePage) {

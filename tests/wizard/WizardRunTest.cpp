@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const char* const BuildDir = "C:\\NorvaneWizardE2E\\Build";
@@ -71,10 +73,11 @@ protected:
                 buttons.push_back(c.Caption);
         return buttons;
     }
-    // A control of the window (a rich-text box holds its text as its caption) shows Text.
+    // A control on show in the window (a rich-text box holds its text as its caption)
+    // shows Text.
     static bool HoldsText(HWND window, const String& text) {
         for (const Automation::TControlInfo& c : Automation::ListControls(window))
-            if (c.Caption.find(text) != String::npos) return true;
+            if (IsWindowVisible(c.Handle) && c.Caption.find(text) != String::npos) return true;
         return false;
     }
 
@@ -84,6 +87,21 @@ protected:
         HWND welcome = Window("Welcome");
         if (!welcome || !Automation::ClickButton(welcome, "Next >")) return nullptr;
         return Window("Software license agreement");
+    }
+
+    // Cancels the wizard on the licence page: the failure page, nothing installed,
+    // the status of a cancelled run.
+    void CancelOnTheLicencePage(const std::function<bool(HWND)>& cancel) {
+        HWND licence = StartAndPassWelcome();
+        ASSERT_NE(licence, nullptr);
+        ASSERT_TRUE(cancel(licence));
+        HWND failed = Window("Setup incomplete");
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(VisibleButtons(failed), std::vector<String>{"Finish"});
+        ASSERT_TRUE(Automation::ClickButton(failed, "Finish"));
+        ASSERT_TRUE(Process.Wait(WindowWait)) << "the installer did not end";
+        EXPECT_EQ(Process.ExitCode(), 2u);  // cancelled
+        EXPECT_FALSE(FileExists(String(DestDir) + "\\readme.txt"));
     }
 
     String Source, SourceDir, Installer;
@@ -99,12 +117,14 @@ TEST_F(WizardRunTest, TheUserGoesThroughThePagesAndTheProductIsInstalled) {
     HWND licence = StartAndPassWelcome();
     ASSERT_NE(licence, nullptr);
     EXPECT_TRUE(HoldsText(licence, "The wizard test licence terms."));
+    EXPECT_FALSE(HoldsText(licence, "What the wizard test installs."));  // the readme page is not on show
     ASSERT_TRUE(Automation::ClickButton(licence, "Next >"));
 
     HWND readme = Window("Readme information");
     ASSERT_NE(readme, nullptr);
     EXPECT_EQ(readme, licence);
     EXPECT_TRUE(HoldsText(readme, "What the wizard test installs."));
+    EXPECT_FALSE(HoldsText(readme, "The wizard test licence terms."));
     ASSERT_TRUE(Automation::ClickButton(readme, "Next >"));
 
     // After the copy, the success page alone: only Finish leads on.
@@ -120,15 +140,36 @@ TEST_F(WizardRunTest, TheUserGoesThroughThePagesAndTheProductIsInstalled) {
 }
 
 TEST_F(WizardRunTest, CancelOnAPageEndsOnTheFailurePage) {
-    HWND licence = StartAndPassWelcome();
-    ASSERT_NE(licence, nullptr);
-    ASSERT_TRUE(Automation::ClickButton(licence, "Cancel"));
+    CancelOnTheLicencePage([](HWND wizard) { return Automation::ClickButton(wizard, "Cancel"); });
+}
 
+TEST_F(WizardRunTest, ClosingTheWizardIsACancel) {
+    // Alt+F4 and the end of the session close the window with WM_CLOSE.
+    CancelOnTheLicencePage([](HWND wizard) { return Automation::CloseWindow(wizard); });
+}
+
+TEST_F(WizardRunTest, APageThatFailsEndsTheWizardBeforeTheFailureEnding) {
+    SetEnvironmentVariableA("NORVANE_WIZARD_FAIL_ON_RETURN", "1");  // the licence page fails when shown again
+    HWND licence = StartAndPassWelcome();
+    SetEnvironmentVariableA("NORVANE_WIZARD_FAIL_ON_RETURN", nullptr);
+    ASSERT_NE(licence, nullptr);
+    ASSERT_TRUE(Automation::ClickButton(licence, "Next >"));
+    HWND readme = Window("Readme information");
+    ASSERT_NE(readme, nullptr);
+    ASSERT_TRUE(Automation::ClickButton(readme, "< Previous"));
+
+    // The failure page comes once the wizard is gone, and nothing was installed.
     HWND failed = Window("Setup incomplete");
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(VisibleButtons(failed), std::vector<String>{"Finish"});
+    EXPECT_FALSE(IsWindow(readme));
+    EXPECT_FALSE(FileExists(String(DestDir) + "\\readme.txt"));
     ASSERT_TRUE(Automation::ClickButton(failed, "Finish"));
+    // Then the error itself.
+    HWND error = Window("Install");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(HoldsText(error, "The licence page could not be shown again"));
+    ASSERT_TRUE(Automation::ClickButton(error, "OK"));
     ASSERT_TRUE(Process.Wait(WindowWait)) << "the installer did not end";
-    EXPECT_EQ(Process.ExitCode(), 2u);  // cancelled
+    EXPECT_EQ(Process.ExitCode(), 1u);  // failed
     EXPECT_FALSE(FileExists(String(DestDir) + "\\readme.txt"));
 }

@@ -69,6 +69,11 @@ bool ShownModally(const TForm* form) { return form && form->Modal() && form->Vis
 
 // ---- TTestPage and TTestDlg -------------------------------------------------------------
 
+TTestPage::TTestPage() {
+    PublishMethod("BackBtnClick", &TTestPage::BackBtnClick);
+    PublishMethod("ProceedBtnClick", &TTestPage::ProceedBtnClick);
+}
+
 TTestDlg* TTestPage::Dialog() const { return dynamic_cast<TTestDlg*>(DC()); }
 
 bool TTestPage::SkipPage() {
@@ -81,6 +86,7 @@ void TTestPage::Refresh() {
     if (!dialog) return;
     dialog->Note("refresh " + dialog->Name() + (IsFirstPage() ? " first" : "") + (IsLastPage() ? " last" : ""));
     if (dialog->Script) dialog->Script->Start();
+    if (dialog->OnRefresh) dialog->OnRefresh(*this);
 }
 
 void TTestPage::DoShow() {

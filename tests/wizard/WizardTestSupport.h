@@ -52,11 +52,16 @@ bool ShownModally(const TForm* form);
 
 class TTestDlg;
 
-// A wizard page that notes its refreshes and skips itself when its dialog says so.
+// A wizard page that notes its refreshes and skips itself when its dialog says so;
+// its two buttons page back and on.
 class TTestPage : public TBaseInstallForm {
     DECLARE_CLASS(TTestPage, TBaseInstallForm)
 public:
+    TTestPage();
+
     TTestDlg* Dialog() const;
+    void BackBtnClick(TObject*) { PreviousPage(); }
+    void ProceedBtnClick(TObject*) { NextPage(); }
     bool SkipPage() override;
     void Refresh() override;
     void Leaving() override;
@@ -78,6 +83,8 @@ public:
     std::vector<String>* Log = nullptr;
     // Runs at the first refresh of any of these pages: the start of a wizard.
     TScript* Script = nullptr;
+    // Runs at every refresh of the page, after the note.
+    std::function<void(TTestPage&)> OnRefresh;
 
     TClass FormClass() const override { return TTestPage::StaticClass(); }
     bool CanExecute() override { return Executable; }
