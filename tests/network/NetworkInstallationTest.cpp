@@ -10,6 +10,7 @@
 #include "TChildProcess.h"
 #include "cmp_TNrvnCompress.h"
 #include "routines_DownloadChecksums.h"
+#include "routines_LoaderMarker.h"
 #include "routines_Registry.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,18 @@ TOutcome RunAnswering(const String& program, const std::vector<String>& args,
             CloseHandle(h);
         }
     return outcome;
+}
+
+// The private directories of the loading program in the temporary directory.
+std::set<String> LoaderDirectories() {
+    char temp[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof temp, temp);
+    std::set<String> dirs;
+    if (n == 0 || n >= sizeof temp) return dirs;
+    const String dir = IncludeTrailingBackslash(String(temp, n));
+    for (const String& name : DirectoryNames(dir))
+        if (IsLoaderDirectory(dir + name)) dirs.insert(dir + name);
+    return dirs;
 }
 
 const String Readme = "Read me first.\r\n";
@@ -220,8 +233,12 @@ TEST_F(NetworkInstallation, AChangedArchiveOnTheServerIsRefused) {
     WriteTextFile(ledger, Ledger);
     WriteTextFile(bulk, Bulk);
     TFTPServer server(site.Path(), User, Secret);
+    const std::set<String> before = LoaderDirectories();
     TOutcome run = Install(server.Port());
     ASSERT_TRUE(run.Ended) << "the installation did not end";
+    // A failed installation leaves its private directory for a later look; the test takes it away.
+    for (const String& dir : LoaderDirectories())
+        if (!before.count(dir)) RemoveTree(dir);
     EXPECT_EQ(1u, run.ExitCode);
     ASSERT_EQ(1u, run.Messages.size());
     EXPECT_NE(String::npos, run.Messages[0].find("The file Data.1 from the FTP site 127.0.0.1/ is not the one this "
