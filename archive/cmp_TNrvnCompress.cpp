@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 IMPLEMENT_CLASS(TFileHeader, TObject, nullptr)
@@ -556,33 +557,46 @@ void TNrvnCompress::ExtractMember(const String& line) {
     }
     OnBeforeExtracting(this, Stats);
     String target = TargetName();
-    if (FileExists(target)) {
-        uint8_t decision = TVersionResource::IsHeaderNewer(CurrentHeader->FileVersion, target,
-                                                           CurrentHeader->FileDate, OverwriteTypeToMode(Overwrite));
-        if (decision == vcFailed) throw ENrvnCompress("Error comparing file versions in TNrvnCompress");
-        if (decision != vcReplace) {
-            Stats.Finished = true;
-            OnStatus(this, Stats);
-            return;
-        }
-        if (OnReplace.Assigned()) {
-            OnReplace(this, Stats);
-            target = TargetName();
-        }
+    // Where no file is, the member is written under its own name, created
+    // exclusively: there is nothing to compare, and nothing to keep safe that a work
+    // file and a move would protect.
+    TNewFile fresh;
+    switch (fresh.Create(target)) {
+    case TNewFile::nfCreated: ExtractTo(target, &fresh); return;
+    case TNewFile::nfFailed: throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+    case TNewFile::nfExists: break;
     }
-    ExtractTo(target);
+    uint8_t decision = TVersionResource::IsHeaderNewer(CurrentHeader->FileVersion, target, CurrentHeader->FileDate,
+                                                       OverwriteTypeToMode(Overwrite));
+    if (decision == vcFailed) throw ENrvnCompress("Error comparing file versions in TNrvnCompress");
+    if (decision != vcReplace) {
+        Stats.Finished = true;
+        OnStatus(this, Stats);
+        return;
+    }
+    if (OnReplace.Assigned()) {
+        OnReplace(this, Stats);
+        target = TargetName();
+    }
+    ExtractTo(target, nullptr);
 }
 
-void TNrvnCompress::ExtractTo(const String& target) {
+// Fresh: the new file made for the target; none: the target's old file is replaced
+// by a work file only once the member is complete.
+void TNrvnCompress::ExtractTo(const String& target, TNewFile* fresh) {
     const TFileHeader& h = *CurrentHeader;
     TOwned<TStream> source;
     String volumeName = FCompressedFile;
     OpenDisk(source, h.FirstVolume == 0 ? 1 : h.FirstVolume, fmOpenRead, volumeName);
     Volume = h.FirstVolume;
-    String dir = ExtractFileDir(target);
-    if (!dir.empty() && !ForceDirectories(dir)) throw ENrvnCompress(Format("Cannot create the file %s", {target}));
-    TWorkFile work(dir, target);
-    TNrvnNormalHandleStream dest(work.Handle());
+    std::optional<TWorkFile> work;
+    if (!fresh) {
+        String dir = ExtractFileDir(target);
+        if (!dir.empty() && !ForceDirectories(dir)) throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+        work.emplace(dir, target);
+    }
+    HANDLE handle = fresh ? fresh->Handle() : work->Handle();
+    TNrvnNormalHandleStream dest(handle);
     DestStream = &dest;
     SourceStream = source.get();
     TFinally detach([this] {
@@ -593,9 +607,9 @@ void TNrvnCompress::ExtractTo(const String& target) {
     if (source->Seek(FSourcePos, soFromBeginning) != FSourcePos) Corrupt();
     DecompressFile(source, volumeName);
     int date = DateTimeToFileDate(h.FileDate);
-    if (date != 0 && !FileSetDate(work.Handle(), date))
-        throw ENrvnCompress("Cannot set the date of the file just extracted.");
-    if (!work.Commit(target)) throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+    if (date != 0 && !FileSetDate(handle, date)) throw ENrvnCompress("Cannot set the date of the file just extracted.");
+    if (!(fresh ? fresh->Keep() : work->Commit(target)))
+        throw ENrvnCompress(Format("Cannot create the file %s", {target}));
     Stats.Finished = true;
     OnStatus(this, Stats);
 }
@@ -701,28 +715,35 @@ void TNrvnCompress::CopyFile(const String& source, const String& dest) {
     DestFileName = ExtractFileName(dest);
     TFinally clearName([this] { DestFileName.clear(); });
     String target = TargetName();
-    if (FileExists(target)) {
-        uint8_t decision = TVersionResource::IsFileNewerByName(source, target, OverwriteTypeToMode(Overwrite));
-        if (decision == vcFailed) throw ENrvnCompress("Error comparing file versions in TNrvnCompress");
-        if (decision != vcReplace) return;
-        if (OnReplace.Assigned()) {
-            TlzhFileStats empty;
-            OnReplace(this, empty);
-            target = TargetName();
-        }
+    TNewFile fresh;
+    switch (fresh.Create(target)) {
+    case TNewFile::nfCreated: CopyPlainFile(source, target, &fresh); return;
+    case TNewFile::nfFailed: throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+    case TNewFile::nfExists: break;
     }
-    CopyPlainFile(source, target);
+    uint8_t decision = TVersionResource::IsFileNewerByName(source, target, OverwriteTypeToMode(Overwrite));
+    if (decision == vcFailed) throw ENrvnCompress("Error comparing file versions in TNrvnCompress");
+    if (decision != vcReplace) return;
+    if (OnReplace.Assigned()) {
+        TlzhFileStats empty;
+        OnReplace(this, empty);
+        target = TargetName();
+    }
+    CopyPlainFile(source, target, nullptr);
 }
 
-void TNrvnCompress::CopyPlainFile(const String& source, const String& target) {
+// Fresh as for ExtractTo.
+void TNrvnCompress::CopyPlainFile(const String& source, const String& target, TNewFile* fresh) {
     TlzhFileStats stats;
     stats.FileName = source;
     TOwned<TFileStream> in = OpenShared(source, fmOpenRead, "Cannot open the file %s");
     int date = FileGetDate(in->Handle());
     int64_t size = in->Size();
     stats.UncompressedSize = stats.TotalUncompressed = Clamp32(size);
-    TWorkFile work(ExtractFileDir(target), target);
-    TNrvnNormalHandleStream out(work.Handle());
+    std::optional<TWorkFile> work;
+    if (!fresh) work.emplace(ExtractFileDir(target), target);
+    HANDLE handle = fresh ? fresh->Handle() : work->Handle();
+    TNrvnNormalHandleStream out(handle);
     std::vector<uint8_t> buffer(kCopyBlock);
     int64_t copied = 0;
     int32_t n = 0;
@@ -737,8 +758,9 @@ void TNrvnCompress::CopyPlainFile(const String& source, const String& target) {
         ProcessMessages();
     } while (n == kCopyBlock);
     // The copy is good without its date; a date that cannot be set is no failure.
-    if (date != -1) FileSetDate(work.Handle(), date);
-    if (!work.Commit(target)) throw ENrvnCompress(Format("Cannot create the file %s", {target}));
+    if (date != -1) FileSetDate(handle, date);
+    if (!(fresh ? fresh->Keep() : work->Commit(target)))
+        throw ENrvnCompress(Format("Cannot create the file %s", {target}));
     stats.Finished = true;
     OnStatus(this, stats);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TNrvnCompress;
+class TNewFile;
 
 // One member's header as it is kept in memory; Encode and Decode give and take its
 // 164 stored bytes field by field.
@@ -277,14 +278,14 @@ private:
     int64_t ArchiveLimit(TStream& stream) const;
 
     void ExtractMember(const String& line);
-    void ExtractTo(const String& target);
+    void ExtractTo(const String& target, TNewFile* fresh);
     String TargetName() const;
     int64_t MemberEnd() const;
     int32_t ReadMemberBlock(TStream& source, uint8_t* buffer);
     bool MemberInputLeft() const;
     [[noreturn]] void SizeMismatch() const;
 
-    void CopyPlainFile(const String& source, const String& target);
+    void CopyPlainFile(const String& source, const String& target, TNewFile* fresh);
     int32_t ReadBlock(TStream& stream, uint8_t* buffer, int32_t count, const String& name);
 
     void CreateArchive();

@@ -2,7 +2,6 @@
 
 #include "Exception.h"
 #include "TPropertyTable.h"
-#include "TStream.h"
 #include "routines_ArchiveLayout.h"
 
 #include <cmath>
@@ -292,19 +291,15 @@ uint8_t CompareDates(TDateTime newDate, TDateTime existingDate) {
     return vcSame;
 }
 
-// The date of a file opened for reading with sharing allowed; false when it cannot
-// be opened or its date cannot be read.
-bool ReadFileDate(const String& fileName, TDateTime& date) {
+// The date that a look-up found; false when the file has none that a date-time
+// value can hold.
+bool FactsDate(const TFileFacts& facts, TDateTime& date) {
+    if (!facts.Exists || facts.Date == -1) return false;
     try {
-        TFileStream file(fileName, fmOpenRead | fmShareDenyNone);
-        int age = FileGetDate(file.Handle());
-        if (age == -1) return false;
-        date = FileDateToDateTime(age);
+        date = FileDateToDateTime(facts.Date);
         return true;
-    } catch (const EFOpenError&) {
-        return false;
     } catch (const EConvertError&) {
-        return false;  // a file date no date-time value can hold
+        return false;
     }
 }
 
@@ -316,9 +311,9 @@ uint8_t VersionDecision(const String& newVersion, const String& existingVersion)
     }
 }
 
-bool Exists(const String& fileName) {
+TFileFacts Look(const String& fileName) {
     String name = Trim(fileName);
-    return !name.empty() && FileExists(name);
+    return name.empty() ? TFileFacts() : QueryFile(name);
 }
 
 String FileVersionOf(const String& fileName) {
@@ -330,8 +325,8 @@ String FileVersionOf(const String& fileName) {
 // gives the new side's date, or false when it cannot be read.
 // ExistingLength: the existing file's version is cut to this many characters first.
 template <class NewDate>
-uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, NewDate newDate,
-               size_t existingLength = String::npos) {
+uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, const TFileFacts& facts,
+               NewDate newDate, size_t existingLength = String::npos) {
     if (mode == 0) return vcReplace;
     if (mode == 1) return vcKeep;
     if (mode == 2 || mode == 4) {
@@ -339,7 +334,7 @@ uint8_t Decide(uint8_t mode, const String& newVersion, const String& existing, N
         if (mode == 2 || decision != vcSame) return decision;
     }
     TDateTime mine = 0, theirs = 0;
-    if (!newDate(mine) || !ReadFileDate(existing, theirs)) return vcFailed;
+    if (!newDate(mine) || !FactsDate(facts, theirs)) return vcFailed;
     return CompareDates(mine, theirs);
 }
 
@@ -361,23 +356,30 @@ uint8_t TVersionResource::CompareVersions(const String& a, const String& b) {
 uint8_t TVersionResource::IsFileNewerByName(const String& source, const String& dest, uint8_t mode) {
     VersionReader();
     if (mode > 4) return vcFailed;
+    TFileFacts existing = Look(dest);
     // Nothing to keep: a missing destination is always written.
-    if (!Exists(dest)) return vcReplace;
+    if (!existing.Exists) return vcReplace;
     String sourceVersion = mode == 2 || mode == 4 ? FileVersionOf(source) : String();
-    return Decide(mode, sourceVersion, dest, [&](TDateTime& date) { return ReadFileDate(source, date); });
+    return Decide(mode, sourceVersion, dest, existing,
+                  [&](TDateTime& date) { return FactsDate(QueryFile(source), date); });
 }
 
 uint8_t TVersionResource::IsHeaderNewer(const String& version, const String& fileName, TDateTime date,
                                         uint8_t mode) {
+    return IsHeaderNewer(version, fileName, date, mode, Look(fileName));
+}
+
+uint8_t TVersionResource::IsHeaderNewer(const String& version, const String& fileName, TDateTime date, uint8_t mode,
+                                        const TFileFacts& existing) {
     VersionReader();
     if (mode > 4) return vcFailed;
-    if (!Exists(fileName)) return vcReplace;
+    if (!existing.Exists) return vcReplace;
     // A stored version of the full stored length may have been cut: the existing
     // file's version is compared as it would have been stored.
     const size_t stored = MaxStoredVersionLength;
     size_t existingLength = version.size() == stored ? stored : String::npos;
     return Decide(
-        mode, version, fileName,
+        mode, version, fileName, existing,
         [&](TDateTime& d) {
             d = date;
             return true;

@@ -91,6 +91,9 @@ public:
     static uint8_t IsFileNewerByName(const String& source, const String& dest, uint8_t mode);
     // May an archive member with this stored version and date replace FileName.
     static uint8_t IsHeaderNewer(const String& version, const String& fileName, TDateTime date, uint8_t mode);
+    // The same when a look-up of FileName has told already what it found.
+    static uint8_t IsHeaderNewer(const String& version, const String& fileName, TDateTime date, uint8_t mode,
+                                 const TFileFacts& existing);
 
     static void Publish(TPropertyTable& table);
 

@@ -1,6 +1,7 @@
-// A file written under a unique name beside its final place and moved over that
-// place only once it is complete, so that the file it replaces stays as it was when
-// the writing fails.
+// Files being written that a failure leaves no trace of: a work file under a unique
+// name beside its final place, moved over that place only once it is complete, so
+// that the file it replaces stays as it was; and a new file under its own name, for
+// a place where no file is, which needs neither a second name nor a move.
 #pragma once
 
 #include "SysUtils.h"
@@ -33,4 +34,29 @@ private:
     bool FCommitted = false;
 
     void Open(const String& fileName);
+};
+
+// A new file under its own name, created exclusively: it is not made when a file of
+// that name exists, so that nothing already there is ever written over. Deleted
+// again unless it is kept.
+class TNewFile {
+public:
+    enum TResult { nfCreated, nfExists, nfFailed };
+
+    TNewFile() = default;
+    ~TNewFile();
+    TNewFile(const TNewFile&) = delete;
+    TNewFile& operator=(const TNewFile&) = delete;
+
+    // Creates FileName, and its missing directories when its directory is missing.
+    TResult Create(const String& fileName);
+    HANDLE Handle() const { return FHandle; }
+    // Closes the file, which stays; false when closing it failed.
+    bool Keep();
+
+private:
+    String FName;
+    HANDLE FHandle = INVALID_HANDLE_VALUE;
+
+    TResult Open();
 };

@@ -440,6 +440,17 @@ int FileAge(const String& fileName) {
     return FileTimeToFileDate(data.ftLastWriteTime);
 }
 
+TFileFacts QueryFile(const String& fileName) {
+    TFileFacts facts;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributeData(fileName, data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return facts;
+    facts.Exists = true;
+    facts.Size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    facts.WriteTime = data.ftLastWriteTime;
+    facts.Date = FileTimeToFileDate(data.ftLastWriteTime);
+    return facts;
+}
+
 int FileGetDate(HANDLE handle) {
     FILETIME write;
     if (!GetFileTime(handle, nullptr, nullptr, &write)) return -1;

@@ -111,6 +111,19 @@ bool FindFileAttributeData(const String& fileName, WIN32_FILE_ATTRIBUTE_DATA& da
 int64_t DiskFree(int drive);
 int64_t DiskFreeFromClusters(int drive);  // the cluster count alone
 int64_t FileSizeByName(const String& fileName);   // -1 when the file cannot be opened
+
+// What one look-up of a name tells: whether a file of that name exists (a directory
+// does not count), its size, and the DOS date of its last write (-1 when it has none).
+struct TFileFacts {
+    bool Exists = false;
+    int64_t Size = 0;
+    int Date = -1;
+    FILETIME WriteTime{};
+};
+// Where looking up a missing name means reading its whole directory, every look-up
+// counts: this one asks once for everything.
+TFileFacts QueryFile(const String& fileName);
+
 int FileAge(const String& fileName);              // DOS date of the last write, -1 when none
 int FileGetDate(HANDLE handle);                   // the same of an open file, -1 when unknown
 bool FileSetDate(HANDLE handle, int fileDate);     // sets an open file's last write

@@ -116,7 +116,9 @@ bool TRegistry::OpenKey(const String& key, bool canCreate) { return OpenWith(key
 
 bool TRegistry::OpenKeyReadOnly(const String& key) {
     if (OpenWith(key, KEY_READ, false)) return true;
-    // Keys whose notification right is withheld still open for querying and listing.
+    // Keys whose notification right is withheld still open for querying and listing;
+    // a key that is not there is not asked for twice.
+    if (GetLastError() != ERROR_ACCESS_DENIED) return false;
     return OpenWith(key, STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, false);
 }
 
@@ -264,10 +266,18 @@ bool TRegistry::QueryValue(const String& name, DWORD& type, std::vector<uint8_t>
         error = ERROR_INVALID_HANDLE;
         return false;
     }
-    DWORD size = 0;
-    error = RegQueryValueExA(FCurrentKey, name.c_str(), nullptr, &type, nullptr, &size);
+    // Most values fit a small buffer: they are read in one call, only longer ones
+    // are measured first.
+    constexpr DWORD kFirstTry = 256;
+    data.resize(kFirstTry + 1);  // one more byte: room for a missing terminating null
+    DWORD size = kFirstTry;
+    error = RegQueryValueExA(FCurrentKey, name.c_str(), nullptr, &type, data.data(), &size);
+    if (error == ERROR_SUCCESS) {
+        data.resize(size);
+        return true;
+    }
     // The data may grow between the two calls: ask again until it fits.
-    while (error == ERROR_SUCCESS || error == ERROR_MORE_DATA) {
+    while (error == ERROR_MORE_DATA) {
         data.resize(size + 1);  // one more byte: room for a missing terminating null
         DWORD got = static_cast<DWORD>(data.size());
         error = RegQueryValueExA(FCurrentKey, name.c_str(), nullptr, &type, data.data(), &got);

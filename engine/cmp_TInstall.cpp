@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <exception>
 #include <unordered_map>
+#include <unordered_set>
 
 IMPLEMENT_CLASS(TCustomInstall, TFileContainer, nullptr)
 IMPLEMENT_COMPONENT(TInstall, TCustomInstall, &TInstall::Publish)
@@ -697,12 +698,19 @@ void TCustomInstall::DeletePresetupFiles() {
     }
 }
 
-// Directories that the clean-up never removes, nor any directory holding them.
+// Directories that the clean-up never removes, nor any directory holding them. Each
+// is named once: the files of a product share a few directories, and every one
+// named costs look-ups of its short form.
 std::vector<String> TCustomInstall::KeptDirectories() {
-    std::vector<String> kept{GlobalWindowsDir, GlobalSystemDir, SourceDirectory};
+    std::vector<String> kept;
+    std::unordered_set<String> named;
+    auto keep = [&](const String& dir) {
+        if (named.insert(AnsiUpperCase(RemoveBackslash(dir))).second) kept.push_back(dir);
+    };
+    for (const String& dir : {GlobalWindowsDir, GlobalSystemDir, SourceDirectory}) keep(dir);
     for (int i = 0; GlobalContainerList && i < GlobalContainerList->Count(); ++i) {
         try {
-            kept.push_back(static_cast<TInstallContainer*>(GlobalContainerList->Items(i))->ExpandDestDir());
+            keep(static_cast<TInstallContainer*>(GlobalContainerList->Items(i))->ExpandDestDir());
         } catch (const Exception&) {
             // A destination that cannot be expanded was never installed into.
         }

@@ -361,12 +361,14 @@ void TCustomInstallFile::Process() {
     // file whose version is read for ever.
     CheckExtractName(FDestName);
     String destPath = GetDestPath();
-    DestExisted = FileExists(destPath);
+    // One look-up tells existence, size and date together, and a destination found
+    // missing is not looked up again: every look-up of a missing name reads the whole
+    // destination directory.
+    TFileFacts existing = QueryFile(destPath);
+    DestExisted = existing.Exists;
     InstallNow = false;
-    // A destination just found missing is not looked up again: every lookup of a
-    // missing name walks the whole destination directory.
     uint8_t decision = DestExisted ? TVersionResource::IsHeaderNewer(FileVersion, destPath, FileDate,
-                                                                     OverwriteTypeToCompareMode(OverwriteMode))
+                                                                     OverwriteTypeToCompareMode(OverwriteMode), existing)
                                    : static_cast<uint8_t>(vcReplace);
     if (decision == vcFailed || decision == vcReplace) InstallNow = true;
     if (InstallNow) {

@@ -50,17 +50,7 @@ void SetRootKeyByType(TRegistry* registry, TRootKeyType rootType) {
 }
 
 void WriteRegString(TRootKeyType rootType, const String& key, const String& name, const String& value) {
-    TRegistry registry;
-    SetRootKeyByType(&registry, rootType);
-    try {
-        if (registry.OpenKey(key, true)) {
-            registry.WriteString(name, value);
-            return;
-        }
-    } catch (const ERegistryException&) {
-        // Reported below with the key, the name and the value.
-    }
-    throw EIRCannotWriteValue("Cannot install into registry. Key: %s Ident: %s Value %s", {key, name, value});
+    TRegKey(rootType, key, true).WriteString(name, value);
 }
 
 void WriteRegInteger(TRootKeyType rootType, const String& key, const String& name, int32_t value) {
@@ -78,14 +68,41 @@ void WriteRegInteger(TRootKeyType rootType, const String& key, const String& nam
 }
 
 String ReadRegString(TRootKeyType rootType, const String& key, const String& name, const String& def) {
-    TRegistry registry;
-    SetRootKeyByType(&registry, rootType);
-    if (!registry.OpenKeyReadOnly(key) || !registry.ValueExists(name)) return def;
+    return TRegKey(rootType, key, false).ReadString(name, def);
+}
+
+TRegKey::TRegKey(TRootKeyType rootType, const String& key, bool forWriting)
+    : FRegistry(new TRegistry()), FKey(key) {
+    SetRootKeyByType(FRegistry.get(), rootType);
     try {
-        return registry.ReadString(name);
+        FOpen = forWriting ? FRegistry->OpenKey(key, true) : FRegistry->OpenKeyReadOnly(key);
+    } catch (const ERegistryException&) {
+        // Reading gives the default, writing reports the failure with the value.
+        FOpen = false;
+    }
+}
+
+TRegKey::~TRegKey() = default;
+
+String TRegKey::ReadString(const String& name, const String& def) {
+    if (!FOpen || !FRegistry->ValueExists(name)) return def;
+    try {
+        return FRegistry->ReadString(name);
     } catch (const ERegistryException&) {
         return def;
     }
+}
+
+void TRegKey::WriteString(const String& name, const String& value) {
+    try {
+        if (FOpen) {
+            FRegistry->WriteString(name, value);
+            return;
+        }
+    } catch (const ERegistryException&) {
+        // Reported below with the key, the name and the value.
+    }
+    throw EIRCannotWriteValue("Cannot install into registry. Key: %s Ident: %s Value %s", {FKey, name, value});
 }
 
 int32_t ReadRegInteger(TRootKeyType rootType, const String& key, const String& name, int32_t def) {

@@ -6,6 +6,7 @@
 #include "Exception.h"
 
 #include <cstdint>
+#include <memory>
 
 class TRegistry;
 
@@ -24,6 +25,26 @@ void WriteRegInteger(TRootKeyType rootType, const String& key, const String& nam
 // The value, or Def when the key or the value is missing or the value is of another type.
 String ReadRegString(TRootKeyType rootType, const String& key, const String& name, const String& def);
 int32_t ReadRegInteger(TRootKeyType rootType, const String& key, const String& name, int32_t def);
+
+// A key opened once for several of the accesses above, with their rules: reading
+// gives Def when the value is missing or of another type, writing raises
+// EIRCannotWriteValue on any failure. Opened for writing, the key is created when
+// missing.
+class TRegKey {
+public:
+    TRegKey(TRootKeyType rootType, const String& key, bool forWriting);
+    ~TRegKey();
+    TRegKey(const TRegKey&) = delete;
+    TRegKey& operator=(const TRegKey&) = delete;
+
+    String ReadString(const String& name, const String& def);
+    void WriteString(const String& name, const String& value);
+
+private:
+    std::unique_ptr<TRegistry> FRegistry;
+    String FKey;
+    bool FOpen = false;
+};
 
 // Deletes the key with all its sub-keys, as far as it can; never raises.
 void DeleteKeyTree(TRootKeyType rootType, const String& key);

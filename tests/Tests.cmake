@@ -15,6 +15,7 @@ set_property(TEST classlib APPEND PROPERTY ENVIRONMENT "CLASSLIB_BIG_DISK_DRIVE=
 add_unit_test(routines LIBS routines)
 add_subdirectory(archive/fixtures)
 add_subdirectory(archive/bench)
+add_subdirectory(e2e/bench)
 add_unit_test(archive LIBS archive)
 add_dependencies(test_archive archive_fixtures)
 set(ARCHIVE_SMALL_DISK ${CMAKE_BINARY_DIR}/tests/archive/smalldisk)

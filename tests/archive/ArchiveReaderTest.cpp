@@ -165,12 +165,13 @@ TEST_F(ArchiveReader, OverwriteRulesOfExtraction) {
     Extract({a});
     EXPECT_EQ(ReadTextFile(Out("a.txt")), "newer");
 
-    // A target locked against reading cannot be compared.
+    // A target held open without sharing is compared by its date all the same: kept.
     {
         TFileStream lock(Out("a.txt"), fmOpenReadWrite | fmShareExclusive);
-        ExpectError<ENrvnCompress>([&] { Extract({a}); }, "Error comparing file versions in TNrvnCompress");
-        EXPECT_TRUE(C->Abort);
+        Extract({a});
+        EXPECT_FALSE(C->Abort);
     }
+    EXPECT_EQ(ReadTextFile(Out("a.txt")), "newer");
 
     // owAlways: OnReplace may rename the target.
     C->Overwrite = owAlways;
@@ -307,6 +308,36 @@ TEST_F(ArchiveReader, CancelAndSilentAbortEndQuietlyAndLeaveTheOldTarget) {
     Extract({big});
     EXPECT_FALSE(C->Abort);
     EXPECT_EQ(ReadTextFile(Out("big.bin")), "old");
+}
+
+// Where no file is, the member needs neither a second name nor a move: it is written
+// under its own name, which a failure removes again, and a file that appears under
+// that name meanwhile is never written over unless the rule says so.
+TEST_F(ArchiveReader, ANewTargetIsWrittenUnderItsOwnNameAndRemovedWhenItFails) {
+    String big = Source("big.bin", RandomBytes(300000));
+    Add({big});
+    std::vector<String> whileWriting;
+    bool cancel = false;
+    C->OnStatus = [&](TNrvnCompress* c, const TlzhFileStats& s) {
+        if (s.Finished) return;
+        whileWriting = DirectoryNames(OutDir());
+        if (cancel) c->Abort = true;
+    };
+    Extract({big});
+    EXPECT_EQ(whileWriting, std::vector<String>{"big.bin"});
+    EXPECT_TRUE(SameBytes(ReadTextFile(Out("big.bin")), RandomBytes(300000)));
+
+    DeleteFileA(Out("big.bin").c_str());
+    cancel = true;
+    Extract({big});
+    EXPECT_TRUE(C->Abort);
+    EXPECT_EQ(DirectoryNames(OutDir()).size(), 0u) << "the new file is gone again";
+
+    cancel = false;
+    C->Overwrite = owNever;
+    C->OnBeforeExtracting = [&](TNrvnCompress*, const TlzhFileStats&) { WriteTextFile(Out("big.bin"), "theirs"); };
+    Extract({big});
+    EXPECT_EQ(ReadTextFile(Out("big.bin")), "theirs");
 }
 
 TEST_F(ArchiveReader, ProgressOfExtractionCountsOutputBlocks) {

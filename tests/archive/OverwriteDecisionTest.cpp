@@ -109,18 +109,19 @@ TEST_F(OverwriteDecision, DatesCompareAtTheirStoredTwoSecondSteps) {
     EXPECT_EQ(TVersionResource::IsHeaderNewer("", dest, stored - 2 * second, 3), 3);
 }
 
-TEST_F(OverwriteDecision, AnUnreadableFileFailsTheDateComparison) {
+// The dates come from the one look-up of the name, so a file held open without
+// sharing is compared by its date like any other.
+TEST_F(OverwriteDecision, AFileInUseIsComparedByItsDateAndAMissingSourceFails) {
     String source = Make("new.dll", "", Late);
     String dest = Make("old.dll", "", Early);
     {
         TFileStream locked(dest, fmOpenReadWrite | fmShareExclusive);
-        EXPECT_EQ(TVersionResource::IsFileNewerByName(source, dest, 3), 0);
-        EXPECT_EQ(TVersionResource::IsHeaderNewer("", dest, FileDateToDateTime(Late), 3), 0);
-        EXPECT_EQ(TVersionResource::IsHeaderNewer("", dest, FileDateToDateTime(Late), 4), 0);
-        // The modes that read no date do not need to open the file.
-        EXPECT_EQ(TVersionResource::IsHeaderNewer("", dest, 0, 1), 3);
+        EXPECT_EQ(TVersionResource::IsFileNewerByName(source, dest, 3), 2);
+        EXPECT_EQ(TVersionResource::IsHeaderNewer("", dest, FileDateToDateTime(Late), 3), 2);
+        EXPECT_EQ(TVersionResource::IsHeaderNewer("", dest, FileDateToDateTime(Late), 4), 2);
+        EXPECT_EQ(TVersionResource::IsHeaderNewer("", dest, FileDateToDateTime(Early) - 1, 3), 3);
     }
-    // A source that cannot be read fails too, while an existing destination is there.
+    // A source that is not there fails, while an existing destination is there.
     EXPECT_EQ(TVersionResource::IsFileNewerByName(Dir.File("gone.dll"), dest, 3), 0);
 }
 

@@ -271,6 +271,13 @@ TEST_F(Registry, RoundTrips) {
     EXPECT_TRUE(reg.ValueExists("Empty"));
     EXPECT_EQ(reg.GetDataType("Empty"), rdString);
 
+    // Values are read in one call when they fit a first buffer: its edges both ways.
+    for (size_t n : {255u, 256u, 257u, 511u}) {
+        String text(n, static_cast<char>('a' + n % 26));
+        reg.WriteString("Edge", text);
+        EXPECT_EQ(reg.ReadString("Edge"), text) << n;
+    }
+
     String big(20000, 'x');
     for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 26);
     reg.WriteString("Big", big);

@@ -104,3 +104,31 @@ TEST(Streams, MemoryAndCopyInBlocks) {
     source.SetPosition(199990);
     EXPECT_THROW(copy.CopyFrom(source, 20), EReadError);
 }
+
+// One look-up tells existence, size and date; only a file counts.
+TEST(Files, OneLookUpTellsWhatIsThere) {
+    TTempDir dir;
+    String file = dir.File("data.bin");
+    {
+        TFileStream f(file, fmCreate);
+        f.WriteBuffer("12345", 5);
+        FILETIME written;
+        SYSTEMTIME when{2003, 4, 0, 5, 6, 7, 8, 0};
+        ASSERT_TRUE(SystemTimeToFileTime(&when, &written) && SetFileTime(f.Handle(), nullptr, nullptr, &written));
+    }
+    ForceDirectories(dir.File("sub"));
+    TFileFacts facts = QueryFile(file);
+    EXPECT_TRUE(facts.Exists);
+    EXPECT_EQ(facts.Size, 5);
+    TFileStream open(file, fmOpenRead | fmShareDenyNone);
+    EXPECT_EQ(facts.Date, FileGetDate(open.Handle()));
+    EXPECT_EQ(FileSizeByName(file), 5);
+    EXPECT_EQ(FileAge(file), facts.Date);
+    for (const String& none : {dir.File("missing.bin"), dir.File("sub"), dir.File("*.bin"), dir.File("data.bi?"),
+                               String()}) {
+        TFileFacts nothing = QueryFile(none);
+        EXPECT_FALSE(nothing.Exists) << none;
+        EXPECT_EQ(nothing.Date, -1) << none;
+        EXPECT_EQ(FileSizeByName(none), -1) << none;
+    }
+}
