@@ -5,6 +5,7 @@
 #include "cmp_TInstallFile.h"
 #include "routines_API.h"
 #include "routines_ComponentErrors.h"
+#include "routines_DownloadChecksums.h"
 #include "routines_Registry.h"
 #include "routines_Strings.h"
 
@@ -155,13 +156,28 @@ void TFileRelated::RemoveDownload() {
     LocalFile.clear();
 }
 
+TNetInstallLocation* TFileRelated::DownloadLocation() const { return FNetLocation ? FNetLocation : GlobalNetLocation; }
+
+// Downloaded code is never used unchecked: the archive must be the one the build
+// recorded in the installation's own list; one that is not is deleted.
+void TFileRelated::CheckDownload(const String& path) {
+    try {
+        GlobalDownloadChecksums->Check(ChangeFileExt(Name(), ".1"), path,
+                                       TDownloadChecksums::SiteOf(*DownloadLocation()->LoginInformation()));
+    } catch (...) {
+        if (SameText(path, LocalFile)) LocalFile.clear();
+        throw;
+    }
+}
+
 void TFileRelated::Download() {
     String recorded;
     if (ReadLocalFile(recorded)) {
+        CheckDownload(recorded);
         LocalFile = recorded;
         return;
     }
-    TNetInstallLocation* location = FNetLocation ? FNetLocation : GlobalNetLocation;
+    TNetInstallLocation* location = DownloadLocation();
     if (!location->LoginInformation()->IsFilledIn()) {
         if (FNetLocation)
             throw IEFileRelated(
@@ -194,6 +210,7 @@ void TFileRelated::Download() {
         RemoveDownload();
         throw EKRUserAbort();
     }
+    CheckDownload(LocalFile);
     if (!IsDesigning()) SetLocalFile(LocalFile);
 }
 

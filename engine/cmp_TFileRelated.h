@@ -33,14 +33,19 @@ public:
     virtual void DataReceived(TObject* sender, const String& fileName, int32_t bytes, int32_t totalBytes,
                               int32_t fileSize);
     // Fetches this component's archive from the network, unless a recorded download
-    // still exists.
+    // still exists; either is checked against the installation's list of checksums.
     virtual void Download();
+    // Raises, after deleting it, when Path is not this component's archive as the
+    // build recorded it.
+    void CheckDownload(const String& path);
     virtual bool IsDownloaded();
     // Records the downloaded archive in the installer state.
     virtual void SetLocalFile(const String& value);
     // The archive path expanded by ArchiveFileType, without a trailing backslash.
     virtual String ExpandArchiveFile();
 
+    // The network location this component's archive comes from.
+    TNetInstallLocation* DownloadLocation() const;
     // The recorded download of this component, when that file still exists.
     bool ReadLocalFile(String& path);
     void GetNetSite(String& host, String& directory);

@@ -10,6 +10,7 @@
 #include "routines_BatchFiles.h"
 #include "routines_BuildRun.h"
 #include "routines_CleanupBatch.h"
+#include "routines_DownloadChecksums.h"
 #include "routines_ComponentErrors.h"
 #include "routines_FileReplace.h"
 #include "routines_Finally.h"
@@ -300,6 +301,7 @@ void TCustomInstall::Install() {
         RegisterInstaller(true, key);
         GlobalInstallKey = key;
         ClearUnfinished();
+        if (FDistributeType != dtTraditional) PrepareDownloadChecks();
         if (FSelfExtract) SetSelfExtractOffset();
         ReadArchiveInfo();
         OnStartInstall(this);
@@ -715,6 +717,7 @@ void TCustomInstall::Cleanup() {
 // The loading program unpacked the presetup files beside the installer.
 void TCustomInstall::DeletePresetupFiles() {
     String dir = AddBackslash(GetInstallerDir());
+    DeleteFile(dir + DownloadChecksumsFileName);  // unpacked beside them from setup.1 too
     for (int i = 0; i < FPresetupFiles->Count(); ++i) {
         String name = ExtractFileName(Trim((*FPresetupFiles)[i]));
         if (!name.empty()) DeleteFile(dir + name);
@@ -769,6 +772,7 @@ void TCustomInstall::BuildFromCommandLine() {
         if (lines.Count() == 0)
             throw IEInstall("Must be 1 line in BUILD.INF. This line should specify the build directory");
         Build(InstallerFile(), lines[0], true);
+        SayWherePasswordsGo();
     } catch (const Exception& e) {
         SetExitCode(ExitRunFailed);
         ShowPlainMessage(e.Message());
@@ -795,6 +799,7 @@ void TCustomInstall::Build(const String& exeName, const String& buildDir, bool s
         CopyLoadingProgram(buildDir, exeName);
         OnBeforeCompressFiles(this);
         CompressFiles(files1);
+        if (FDistributeType != dtTraditional) WriteDownloadChecksums(buildDir, files1, setup1);
         OnAfterCompressFiles(this);
         if (standAlone) MakeSelfExtractingExe(setupExe, setup1, files1);
     } catch (...) {
@@ -910,7 +915,7 @@ void TCustomInstall::Compress(TCompressOptions options) {
 // Written under a work name and moved into place when complete, so that a failed
 // build leaves no list that names only part of the files.
 void TCustomInstall::WriteFileList() {
-    String mirror = AddBackslash(ExtractFileDir(ExpandArchiveFile())) + GetMirrorDir();
+    String mirror = MirrorDirectory(ExpandArchiveFile());
     if (!ForceDirectories(mirror)) throw IEInstall("Cannot create the directory %s", {mirror});
     String list = AddBackslash(mirror) + "filelist.lst";
     std::vector<TCustomInstallFile*> files;
@@ -927,6 +932,82 @@ void TCustomInstall::WriteFileList() {
         for (TCustomInstallFile* file : files) WriteFileListRecord(*file, out);
     }
     if (!work.Commit(list)) throw IEInstall("Cannot write the file %s", {list});
+}
+
+// The FTP site's files beside the archive Archive of a build.
+String TCustomInstall::MirrorDirectory(const String& archive) {
+    return AddBackslash(ExtractFileDir(archive)) + GetMirrorDir();
+}
+
+// The size and SHA-256 of every file that the installer will download, as uploaded:
+// the remote file list and each network archive of this build. The list goes into
+// setup.1, which the user's medium brings, and beside it into the build directory.
+void TCustomInstall::WriteDownloadChecksums(const String& buildDir, const String& files1, const String& setup1) {
+    TDownloadChecksums list;
+    list.AddFile("filelist.lst", AddBackslash(MirrorDirectory(files1)) + "filelist.lst");
+    for (int i = 0; i < GlobalInstallFileList->Count(); ++i) {
+        TCustomInstallFile* file = GlobalInstallFileList->Items(i);
+        if (!file->NetCompressed || file->CompressState != 2 || file->ArchiveName.empty()) continue;
+        String name = ExtractFileName(file->ArchiveName);
+        // The files of one container share its archive: it is read once.
+        if (!list.Find(name)) list.AddFile(name, file->ArchiveName);
+    }
+    String path = AddBackslash(buildDir) + DownloadChecksumsFileName;
+    try {
+        list.SaveToFile(path);
+    } catch (const Exception&) {
+        throw IEInstall("Cannot write the file %s", {path});
+    }
+    if (FUseLoadingProgram) CompressSetupFile(path, lzcOnlyAdd, setup1, false);
+}
+
+namespace {
+
+// Anonymous logins give an address for a password, which is no secret.
+bool HasSecretPassword(const TCustomLoginInformation& login) {
+    return !Trim(login.Password).empty() && !SameText(Trim(login.Username), "anonymous") &&
+           !SameText(Trim(login.Username), "ftp");
+}
+
+}  // namespace
+
+// The form description, and with it the installer, holds every login's password in
+// the clear: whoever has the distribution can read it, and the developer is told.
+void TCustomInstall::SayWherePasswordsGo() {
+    std::vector<String> users;
+    if (HasSecretPassword(*FLoginInformation)) users.push_back(FLoginInformation->Username);
+    for (int i = 0; Owner() && i < Owner()->ComponentCount(); ++i) {
+        auto* location = dynamic_cast<TCustomNetInstallLocation*>(Owner()->Components(i));
+        if (location && HasSecretPassword(*location->LoginInformation()) &&
+            std::find(users.begin(), users.end(), location->LoginInformation()->Username) == users.end())
+            users.push_back(location->LoginInformation()->Username);
+    }
+    if (users.empty()) return;
+    String names;
+    for (const String& user : users) names += (names.empty() ? "" : ", ") + user;
+    ShowPlainMessage(Format(TranslateText("The build is complete. The FTP password of %s ships inside the installer: "
+                                          "anyone who has the distribution can read it"),
+                            {names}));
+}
+
+// The install run checks every download against the list that setup.1 brought,
+// beside the installer (in a debug run without the loading program, in the source
+// directory), and first the downloads recorded by an earlier run.
+void TCustomInstall::PrepareDownloadChecks() {
+    String list = AddBackslash(FDebug ? SourceDirectory : GetInstallerDir()) + DownloadChecksumsFileName;
+    GlobalDownloadChecksums->Clear();
+    if (!FileExists(list))
+        throw IEInstall("The checksums of the network files are missing (%s): nothing can be downloaded safely", {list});
+    GlobalDownloadChecksums->LoadFromFile(list);
+    std::vector<TFileRelated*> related;
+    for (int i = 0; i < GlobalContainerList->Count(); ++i)
+        if (auto* r = dynamic_cast<TFileRelated*>(static_cast<TInstallContainer*>(GlobalContainerList->Items(i))))
+            related.push_back(r);
+    for (int i = 0; i < GlobalInstallFileList->Count(); ++i) related.push_back(GlobalInstallFileList->Items(i));
+    for (TFileRelated* r : related) {
+        String recorded;
+        if (r->ReadLocalFile(recorded)) r->CheckDownload(recorded);
+    }
 }
 
 // ---- install time: the remote file list ---------------------------------------------------------
@@ -968,6 +1049,8 @@ void TCustomInstall::ReadRemoteFileList() {
     // The name is kept reserved until the download takes it.
     TDownloadedFile list(MakeTempFileName(true));
     GlobalNetLocation->GetFile("filelist.lst", list.Name());
+    GlobalDownloadChecksums->Check("filelist.lst", list.Name(),
+                                   TDownloadChecksums::SiteOf(*GlobalNetLocation->LoginInformation()));
     TOwned<TFileStream> file;
     try {
         file.reset(new TFileStream(list.Name(), fmOpenRead | fmShareDenyWrite));

@@ -264,6 +264,10 @@ private:
     void TerminateApplication();
     void EndCommandLineRun();
     void CompressFiles(const String& files1);
+    String MirrorDirectory(const String& archive);
+    void WriteDownloadChecksums(const String& buildDir, const String& files1, const String& setup1);
+    void SayWherePasswordsGo();
+    void PrepareDownloadChecks();
     void CompressSetupFile(const String& path, TlzhCommand command, const String& setup1, bool net);
     void WriteDiskSet(const String& drive);
     void SplitFileArchive(const String& exe, const SelfExtractTrailer& trailer, const String& dir);

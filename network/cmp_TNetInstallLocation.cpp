@@ -2,6 +2,7 @@
 
 #include "routines_API.h"
 #include "routines_ComponentErrors.h"
+#include "routines_DownloadChecksums.h"
 #include "routines_Exceptions.h"
 
 IMPLEMENT_CLASS(TCustomLoginInformation, TPersistent, nullptr)
@@ -56,32 +57,24 @@ void TCustomNetInstallLocation::SetLoginInformation(TCustomLoginInformation* val
     FLoginInformation->Assign(value);
 }
 
+// Another server, port or user is another login. A host name is a host name in any
+// letters; a user name is the server's to compare, and many servers tell letters apart.
 void TCustomNetInstallLocation::LogoutOnChangedSite() {
     const TLoginInformation& login = *FLoginInformation;
-    // Another server, port or user is another login; the letter case of a name is not.
-    if (!SameText(FFTP->Hostname, login.Hostname) || FFTP->Port != login.Port ||
-        !SameText(FFTP->Username, login.Username))
+    if (!SameText(FFTP->Hostname, login.Hostname) || FFTP->Port != login.Port || FFTP->Username != login.Username)
         FFTP->Close();
 }
 
 void TCustomNetInstallLocation::Login() {
     if (FFTP->Connected()) return;
     OnBeforeLogin(this);
-    try {
-        FFTP->Open();
-    } catch (const ENrvnFTP&) {
-        // A refused login leaves the connection open but not logged in: the next
-        // file logs in anew instead of being refused.
-        try {
-            FFTP->Close();
-        } catch (...) {
-        }
-        throw;
-    }
+    // A login that fails leaves the client not connected: the next file logs in anew.
+    FFTP->Open();
     OnAfterLogin(this);
 }
 
 void TCustomNetInstallLocation::Fetch(const String& remoteName) {
+    DiscardPartial();
     Login();
     FFTP->URI = FLoginInformation->Directory + "/" + remoteName;
     FFTP->OnDataReceived = [this](TObject*, TFTPMode mode, int32_t count) { TransferProgress(mode, count); };
@@ -94,6 +87,36 @@ void TCustomNetInstallLocation::Fetch(const String& remoteName) {
     FFTP->SetDataStream(nullptr);
     FTotal = 0;
     FFTP->OnDataReceived.Clear();
+}
+
+namespace {
+
+// The server has ended a session that was kept between files (an idle session is
+// closed after a while, often with 421): a new login can still serve the request.
+bool IsSessionLost(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ENrvnFTPCode& e) {
+        return e.Code() == 421;
+    } catch (const ENrvnSocketClosed&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void TCustomNetInstallLocation::FetchOverKeptSession(const String& remoteName) {
+    const bool kept = FFTP->Connected();
+    try {
+        Fetch(remoteName);
+        return;
+    } catch (...) {
+        if (!kept || !IsSessionLost(std::current_exception())) throw;
+    }
+    FFTP->Close();
+    Fetch(remoteName);
 }
 
 void TCustomNetInstallLocation::GetFile(const String& remoteName, const String& localName) {
@@ -110,7 +133,7 @@ void TCustomNetInstallLocation::GetFile(const String& remoteName, const String& 
         ~TPartialGuard() { Location->DiscardPartial(); }
     } guard{this};
     try {
-        Fetch(remoteName);
+        FetchOverKeptSession(remoteName);
     } catch (const ENrvnFTPCode& e) {
         throw IENetInstallLocation(
             "%s could not perform the operation on the file %s. The server reported the error %d-%s",
@@ -120,12 +143,26 @@ void TCustomNetInstallLocation::GetFile(const String& remoteName, const String& 
             "Could not logon onto the following FTP site: HostName - %s, UserName - %s. Please re-check your "
             "internet connection",
             {FFTP->Hostname, FFTP->Username});
+    } catch (const ENrvnSocketTimeout&) {
+        throw IENetInstallLocation(
+            "The FTP site %s did not answer for %d seconds while %s was fetched. Please re-check your internet "
+            "connection",
+            {FFTP->Hostname, static_cast<int>((FFTP->Timeout + 999) / 1000), login.Directory + "/" + remoteName});
+    } catch (const ENrvnSocketClosed&) {
+        throw IENetInstallLocation(
+            "The FTP site %s closed the connection while %s was fetched. Please re-check your internet connection",
+            {FFTP->Hostname, login.Directory + "/" + remoteName});
     } catch (const ENrvnFTPLogin_UserName&) {
         throw IENetInstallLocation("Could not logon onto %s. The username -%s- is incorrect",
                                    {FFTP->Hostname, FFTP->Username});
     } catch (const ENrvnFTPLogin_Password&) {
         throw IENetInstallLocation("Could not logon onto %s. The password for username -%s- is incorrect",
                                    {FFTP->Hostname, FFTP->Username});
+    } catch (const ENrvnFTPLogin_Account&) {
+        throw IENetInstallLocation(
+            "Could not logon onto %s. The server asks for an account for username -%s-, which this installation "
+            "cannot give",
+            {FFTP->Hostname, FFTP->Username});
     }
 }
 
@@ -171,11 +208,13 @@ int InitCount = 0;
 void cmp_TNetInstallLocation_Initialize() {
     if (InitCount++ > 0) return;
     cmp_TNrvnFTP_Initialize();
+    routines_DownloadChecksums_Initialize();
     RegisterClass(TNetInstallLocation::StaticClass());
 }
 
 void cmp_TNetInstallLocation_Finalize() {
     if (InitCount == 0 || --InitCount > 0) return;
     UnRegisterClass(TNetInstallLocation::StaticClass());
+    routines_DownloadChecksums_Finalize();
     cmp_TNrvnFTP_Finalize();
 }

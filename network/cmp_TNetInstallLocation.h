@@ -46,8 +46,10 @@ public:
     TLoginInformation* LoginInformation() const { return FLoginInformation.get(); }
     virtual void SetLoginInformation(TCustomLoginInformation* value);
 
-    // Fetches Directory + "/" + RemoteName into LocalName, logging in when needed. A
-    // download stopped by GlobalFTPCancel returns without touching LocalName.
+    // Fetches Directory + "/" + RemoteName into LocalName, logging in when needed; a
+    // session kept from an earlier file that the server has closed is logged into
+    // again and the file asked for once more. A download stopped by GlobalFTPCancel
+    // raises EKRUserAbort without touching LocalName.
     virtual void GetFile(const String& remoteName, const String& localName);
 
     TLoginEvent OnAfterLogin;
@@ -77,6 +79,7 @@ private:
     void LogoutOnChangedSite();
     void Login();
     void Fetch(const String& remoteName);
+    void FetchOverKeptSession(const String& remoteName);
     void TransferProgress(TFTPMode mode, int32_t count);
     void TransferComplete(TFTPMode mode);
     void DiscardPartial();

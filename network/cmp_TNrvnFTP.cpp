@@ -28,9 +28,8 @@ private:
     bool& FFlag;
 };
 
-void ProcessApplicationMessages() {
-    if (Application) Application->ProcessMessages();
-}
+// The reply a server gives when it is closing the conversation.
+constexpr int ServiceClosing = 421;
 
 }  // namespace
 
@@ -56,8 +55,7 @@ void TNrvnFTP::Destroy() {
             // A server that cannot be told goodbye is left all the same.
         }
     }
-    CloseSocket(FSocket);
-    CloseSocket(FControlSocket);
+    CloseConnections();
     FListing.reset();
     FListingStream.reset();
     inherited::Destroy();
@@ -78,21 +76,26 @@ void TNrvnFTP::Publish(TPropertyTable& table) {
     p.Event("OnDataReceived", &TNrvnFTP::OnDataReceived);
 }
 
-// ---- replies -------------------------------------------------------------------------
+// ---- commands and replies ----------------------------------------------------------------
 
-void TNrvnFTP::WriteLn(const String& text) { SendText(FControlSocket, text + "\r\n"); }
+// A line break would end the command early and start another one of the argument's
+// making; the message names the command word only, never an argument (a password).
+void TNrvnFTP::WriteLn(const String& text) {
+    if (text.find_first_of(String("\r\n\0", 3)) != String::npos)
+        throw ENrvnFTPProtocol("The FTP command %s was not sent: its argument holds a line break or a NUL character",
+                               {text.substr(0, text.find(' '))});
+    SendText(FControlSocket, text + "\r\n");
+}
 
 void TNrvnFTP::ReadLn(String& line) { TNrvnSocket::ReadLn(FControlSocket, line); }
 
 namespace {
 
 int ReplyCodeOf(const String& line) {
-    int code = 0;
     if (line.size() < 3) return 999;
     for (int i = 0; i < 3; ++i)
         if (line[i] < '0' || line[i] > '9') return 999;
-    code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-    return code;
+    return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
 }
 
 // The line that ends a reply begun with "ddd-": the same code and a blank.
@@ -102,25 +105,85 @@ bool EndsReply(const String& line, const String& code) {
 
 }  // namespace
 
+void TNrvnFTP::ReadReplyLine(String& line) {
+    FDisconnected = false;
+    switch (ReadLine(FControlSocket, line, MaxReplyLineLength)) {
+        case leLineFeed: return;
+        case leTooLong:
+            throw ENrvnFTPProtocol("A reply line of the server %s runs beyond %d characters",
+                                   {Hostname, static_cast<int>(MaxReplyLineLength)});
+        case leClosed:
+            throw ENrvnSocketClosed(Format("The server %s closed the connection", {Hostname}), WSAECONNRESET);
+    }
+}
+
+// The whole reply is read before a failure is raised, so that no later line of it is
+// taken for the answer to the next command.
 void TNrvnFTP::ReadReply() {
     String line;
-    ReadLn(line);
+    ReadReplyLine(line);
     FReplyCode = ReplyCodeOf(line);
     FReplyText = line.size() > 4 ? line.substr(4) : String();
+    if (line.size() >= 4 && line[3] == '-') {
+        // A reply of several lines runs to the line with its code and a blank; the
+        // lines between may hold any text.
+        const String code = line.substr(0, 3);
+        int lines = 1;
+        do {
+            if (++lines > MaxReplyLines)
+                throw ENrvnFTPProtocol("A reply of the server %s runs beyond %d lines", {Hostname, MaxReplyLines});
+            ReadReplyLine(line);
+        } while (!EndsReply(line, code));
+    }
     if (FReplyCode >= 400) throw ENrvnFTPCode(FReplyText, static_cast<uint16_t>(FReplyCode));
-    if (line.size() < 4 || line[3] != '-') return;
-    // A reply of several lines runs to the line with its code and a blank; the lines
-    // between may hold any text.
-    const String code = line.substr(0, 3);
-    do {
-        ReadLn(line);
-        if (line.empty() && IsDisconnected(FControlSocket)) return;
-    } while (!EndsReply(line, code));
 }
 
 void TNrvnFTP::Command(const String& text) {
     WriteLn(text);
     ReadReply();
+}
+
+// ---- the conversation's state ---------------------------------------------------------------
+
+void TNrvnFTP::EndTransfer() {
+    CloseSocket(FSocket);
+    FListening = false;
+    FBusy = false;
+    FFinalReplyPending = false;
+    FNotificationError = nullptr;
+}
+
+void TNrvnFTP::CloseConnections() {
+    EndTransfer();
+    CloseSocket(FControlSocket);
+}
+
+void TNrvnFTP::DropSession() {
+    // A goodbye that never waits: the server learns that the client has gone.
+    if (Connected() && FControlSocket != INVALID_SOCKET) SendTextOnce(FControlSocket, "QUIT\r\n");
+    CloseConnections();
+    TNrvnSocket::Close();
+}
+
+void TNrvnFTP::Converse(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const ENrvnFTPCode& e) {
+        // A whole failure reply: the conversation is in step, unless the server is closing it.
+        if (e.Code() == ServiceClosing) DropSession();
+        else EndTransfer();
+        throw;
+    } catch (...) {
+        DropSession();
+        throw;
+    }
+}
+
+void TNrvnFTP::RaiseNotificationError() {
+    if (!FNotificationError) return;
+    std::exception_ptr error = FNotificationError;
+    FNotificationError = nullptr;
+    std::rethrow_exception(error);
 }
 
 // ---- login and logout -------------------------------------------------------------------
@@ -130,55 +193,83 @@ void TNrvnFTP::Open() {
     FControlSocket = FSocket;
     // The inherited socket field is the data connection's from here on.
     FSocket = INVALID_SOCKET;
-    ReadReply();
-    WriteLn("USER " + Username);
     try {
         ReadReply();
-    } catch (const Exception&) {
+        Login();
+        Command("TYPE I");
+    } catch (...) {
+        // A client that is connected is logged in: the next request starts anew.
+        DropSession();
+        throw;
+    }
+}
+
+// The failure reply to USER or PASS is the user's or the password's; a server that
+// is closing says so itself.
+int TNrvnFTP::LoginReply(bool password) {
+    try {
+        ReadReply();
+    } catch (const ENrvnFTPCode& e) {
+        if (e.Code() == ServiceClosing) throw;
+        if (password) throw ENrvnFTPLogin_Password(Username);
         throw ENrvnFTPLogin_UserName(Username);
     }
-    WriteLn("PASS " + Password);
-    try {
-        ReadReply();
-    } catch (const Exception&) {
-        throw ENrvnFTPLogin_Password(Username);
+    return FReplyCode;
+}
+
+// USER answered 230 is a whole login; only 331 asks for the password; 332 asks for an
+// account, which the client has none to give.
+void TNrvnFTP::Login() {
+    WriteLn("USER " + Username);
+    int code = LoginReply(false);
+    bool password = false;
+    if (code == 331) {
+        password = true;
+        WriteLn("PASS " + Password);
+        code = LoginReply(true);
     }
-    Command("TYPE I");
+    if (code == 332) throw ENrvnFTPLogin_Account(Username);
+    if (code / 100 == 2) return;
+    if (password) throw ENrvnFTPLogin_Password(Username);
+    throw ENrvnFTPLogin_UserName(Username);
 }
 
 void TNrvnFTP::Close() {
     try {
         if (FBusy && !GlobalFTPCancel && Connected()) Abort();
         if (Connected() && FControlSocket != INVALID_SOCKET) {
-            WriteLn("QUIT");
-            if (!GlobalFTPCancel) ReadReply();
+            if (GlobalFTPCancel) {
+                SendTextOnce(FControlSocket, "QUIT\r\n");
+            } else {
+                WriteLn("QUIT");
+                ReadReply();
+            }
         }
     } catch (...) {
-        ShutDownDataConnection();
-        if (FControlSocket != INVALID_SOCKET) std::swap(FSocket, FControlSocket);
-        CloseSocket(FControlSocket);
+        CloseConnections();
         TNrvnSocket::Close();
         throw;
     }
-    if (Connected()) {
-        CloseSocket(FSocket);
-        FListening = false;
-        FSocket = FControlSocket;
-        FControlSocket = INVALID_SOCKET;
-    }
+    CloseConnections();
     TNrvnSocket::Close();
 }
 
 void TNrvnFTP::Abort() {
     if (!FBusy) return;
-    WriteLn("ABOR");
     try {
-        ReadReply();
-    } catch (const ENrvnFTPCode& e) {
-        if (e.Code() != 426) throw ENrvnFTPCode(e.Message(), e.Code());
-        ReadReply();
-        FBusy = false;
+        WriteLn("ABOR");
+        try {
+            ReadReply();
+        } catch (const ENrvnFTPCode& e) {
+            if (e.Code() != 426) throw ENrvnFTPCode(e.Message(), e.Code());
+            ReadReply();  // the answer to ABOR itself, after the transfer's
+        }
+    } catch (...) {
+        // The transfer may go on at the server: the conversation is out of step.
+        DropSession();
+        throw;
     }
+    EndTransfer();
 }
 
 // ---- the data connection ---------------------------------------------------------------
@@ -205,17 +296,13 @@ bool TNrvnFTP::ParsePassiveReply(const String& text, uint32_t& address, uint16_t
 }
 
 uint32_t TNrvnFTP::ServerAddress() {
-    sockaddr_in peer{};
-    int length = sizeof peer;
-    if (getpeername(FControlSocket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return NoAddress;
-    return peer.sin_addr.s_addr;
+    sockaddr_in peer;
+    return SocketAddress(FControlSocket, true, peer) ? peer.sin_addr.s_addr : NoAddress;
 }
 
 bool TNrvnFTP::IsFromServer(SOCKET socket) {
-    sockaddr_in peer{};
-    int length = sizeof peer;
-    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
-    return peer.sin_addr.s_addr == ServerAddress();
+    sockaddr_in peer;
+    return SocketAddress(socket, true, peer) && peer.sin_addr.s_addr == ServerAddress();
 }
 
 void TNrvnFTP::OpenPassive() {
@@ -224,26 +311,43 @@ void TNrvnFTP::OpenPassive() {
     if (FReplyCode != 227) throw ENrvnFTPCode(FReplyText, static_cast<uint16_t>(FReplyCode));
     uint32_t address = NoAddress;
     uint16_t port = 0;
-    if (!ParsePassiveReply(FReplyText, address, port)) return;
+    if (!ParsePassiveReply(FReplyText, address, port))
+        throw ENrvnFTPProtocol("The passive-mode reply of the server %s names no address and port: %s",
+                               {Hostname, FReplyText});
     // Data goes only to the server the control connection reached, whatever address
     // the reply names (a server behind a router names its inner one).
     uint32_t server = ServerAddress();
-    if (server != NoAddress) address = server;
-    SOCKET data = CreateSocket();
-    if (data == INVALID_SOCKET) return;
-    if (Asynchronous) SelectNotifications(data, WM_SOCKETDATA, DataEvents);
-    ConnectSocket(data, port, address);
-    FSocket = data;
+    if (server == NoAddress)
+        throw ENrvnSocket("Cannot read the server's address of the control connection", WSAGetLastError());
+    FSocket = CreateSocket();
+    if (FSocket == INVALID_SOCKET) throw ENrvnSocket("Cannot make the socket of the data connection", WSAGetLastError());
+    if (Asynchronous) SelectNotifications(FSocket, WM_SOCKETDATA, DataEvents);
+    ConnectSocket(FSocket, port, server);
+    if (FSocket == INVALID_SOCKET)
+        throw ENrvnSocket(Format("Cannot open the data connection to %s on port %d", {Hostname, static_cast<int>(port)}),
+                          WSAGetLastError());
 }
 
+// The listener takes a free port of the address that the control connection goes
+// out from, which is the one the server can reach, and exists before the server is
+// told where: a server connects at once.
 void TNrvnFTP::OpenActive() {
-    FAddress = GetLocalAddress();
-    // The socket listens before the server is told where: a server connects at once.
-    Listen(FSocket, Port, FAddress);
-    FListening = FSocket != INVALID_SOCKET;
-    if (FListening && Asynchronous) SelectNotifications(FSocket, WM_SOCKETDATA, DataEvents);
+    sockaddr_in local;
+    if (!SocketAddress(FControlSocket, false, local))
+        throw ENrvnSocket("Cannot read the local address of the control connection", WSAGetLastError());
+    FAddress = local.sin_addr.s_addr;
+    Listen(FSocket, 0, FAddress);
+    sockaddr_in bound;
+    if (FSocket == INVALID_SOCKET || !SocketAddress(FSocket, false, bound)) {
+        int error = WSAGetLastError();
+        CloseSocket(FSocket);
+        throw ENrvnSocket("Cannot listen for the data connection", error);
+    }
+    FListening = true;
+    if (Asynchronous) SelectNotifications(FSocket, WM_SOCKETDATA, DataEvents);
     const auto* b = reinterpret_cast<const uint8_t*>(&FAddress);
-    Command(Format("PORT %d,%d,%d,%d,%d,%d", {b[0], b[1], b[2], b[3], Port / 256, Port % 256}));
+    const int port = ntohs(bound.sin_port);
+    Command(Format("PORT %d,%d,%d,%d,%d,%d", {b[0], b[1], b[2], b[3], port / 256, port % 256}));
 }
 
 void TNrvnFTP::OpenDataConnection() {
@@ -254,31 +358,38 @@ void TNrvnFTP::OpenDataConnection() {
         OpenPassive();
     else
         OpenActive();
-    if (Asynchronous && FSocket != INVALID_SOCKET) SelectNotifications(FSocket, WM_SOCKETDATA, DataEvents);
 }
 
-void TNrvnFTP::AcceptDataConnection() {
-    if (!FListening) return;
-    SOCKET data = Accept(FSocket);
-    if (data == INVALID_SOCKET) return;
-    if (!IsFromServer(data)) {
-        // Only the server may deliver the data.
-        CloseSocket(data);
-        return;
+void TNrvnFTP::AcceptDataConnection(bool wait) {
+    while (FListening) {
+        SOCKET data = Accept(FSocket);
+        if (data == INVALID_SOCKET) {
+            if (!wait) return;
+            if (WSAGetLastError() != WSAEWOULDBLOCK)
+                throw ENrvnSocket("Cannot accept the data connection", WSAGetLastError());
+            WaitForSocket(FSocket, false);
+            continue;
+        }
+        // Only the server may deliver the data: any other host's connection goes.
+        if (!IsFromServer(data)) {
+            CloseSocket(data);
+            continue;
+        }
+        CloseSocket(FSocket);
+        FSocket = data;
+        FListening = false;
     }
-    CloseSocket(FSocket);
-    FSocket = data;
-    FListening = false;
 }
 
-void TNrvnFTP::TakeDataConnectionBlocking() {
-    SelectNotifications(FSocket, 0, 0);
-    AcceptDataConnection();
-    SelectNotifications(FSocket, 0, 0);
+void TNrvnFTP::TakeDataConnection() {
+    if (Asynchronous) SelectNotifications(FSocket, 0, 0);
+    AcceptDataConnection(true);
+    if (Asynchronous) SelectNotifications(FSocket, 0, 0);
+    RaiseNotificationError();
 }
 
 void TNrvnFTP::AcceptAfterCommand() {
-    if (!Passive && !Asynchronous) AcceptDataConnection();
+    if (!Passive && !Asynchronous) AcceptDataConnection(true);
 }
 
 void TNrvnFTP::ShutDownDataConnection() {
@@ -287,34 +398,71 @@ void TNrvnFTP::ShutDownDataConnection() {
     FListening = false;
 }
 
+// The transfer is under way from here on, so that a notification that arrives while
+// the command's reply is awaited already takes its data. A preliminary reply (1xx)
+// is followed by a final one; a final reply at once ends the conversation about it.
+void TNrvnFTP::StartTransfer(const String& command, TFTPMode mode) {
+    FRunningMode = mode;
+    FBusy = true;
+    FReceived = 0;
+    FNotificationError = nullptr;
+    Command(command);
+    FFinalReplyPending = FReplyCode < 200;
+    AcceptAfterCommand();
+}
+
+void TNrvnFTP::ReadFinalReply() {
+    FDisconnected = false;
+    if (!FFinalReplyPending) return;
+    FFinalReplyPending = false;
+    ReadReply();
+}
+
+void TNrvnFTP::WaitForFinalReply() {
+    if (!FFinalReplyPending) return;
+    SelectNotifications(FControlSocket, WM_SOCKETCONTROL, ControlEvents);
+    try {
+        TFlagGuard waiting(FWaiting);
+        ReadFinalReply();
+    } catch (...) {
+        WSAAsyncSelect(FControlSocket, WindowHandle(), 0, 0);  // the error in flight says more
+        throw;
+    }
+    SelectNotifications(FControlSocket, 0, 0);
+}
+
 // ---- chunks -----------------------------------------------------------------------------
 
 bool TNrvnFTP::ReceiveChunk() {
-    if (FSocket == INVALID_SOCKET) return false;
+    if (FSocket == INVALID_SOCKET || FListening) return false;
     int count = 0;
     if (FInNotification) {
         // A notification's read takes what is there and never waits.
         count = recv(FSocket, FBuffer.data(), ReceiveBufferSize, 0);
-        if (count < 0 && WSAGetLastError() == WSAEWOULDBLOCK) count = 0;
+        if (count > 0) NoteProgress();
     } else {
         Receive(FSocket, FBuffer.data(), count, ReceiveBufferSize);
     }
+    if (count < 0) count = 0;
     if (count > 0) {
         TStream& target = FRunningMode == fmGetDir ? static_cast<TStream&>(*FListingStream) : DataStream();
         target.WriteBuffer(FBuffer.data(), count);
+        FReceived += count;
     }
     OnDataReceived(this, FRunningMode, count);
     return count > 0;
 }
 
 bool TNrvnFTP::SendChunk() {
-    if (FSocket == INVALID_SOCKET) return false;
+    if (FSocket == INVALID_SOCKET || FListening) return false;
     int32_t count = DataStream().Read(FBuffer.data(), ReceiveBufferSize);
     if (count <= 0) return false;
     SendBuffer(FSocket, FBuffer.data(), count);
     return true;
 }
 
+// An error inside a notification (a full disk, a handler's) belongs to the transfer:
+// the wait that handles the notifications raises it.
 void TNrvnFTP::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (msg != WM_SOCKETDATA) {
         TNrvnSocket::WndProc(msg, wParam, lParam, result);
@@ -322,21 +470,26 @@ void TNrvnFTP::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) 
     }
     // Notifications of a socket that has gone since they were posted mean nothing.
     if (static_cast<SOCKET>(wParam) != FSocket) return;
-    switch (WSAGETSELECTEVENT(lParam)) {
-        case FD_READ:
-            if (FBusy && (FRunningMode == fmDownload || FRunningMode == fmGetDir)) {
-                TFlagGuard guard(FInNotification);
-                ReceiveChunk();
-            }
-            break;
-        case FD_WRITE:
-            if (FBusy && FRunningMode == fmUpload) SendChunk();
-            break;
-        case FD_ACCEPT:
-            AcceptDataConnection();
-            break;
-        default:
-            break;
+    try {
+        switch (WSAGETSELECTEVENT(lParam)) {
+            case FD_READ:
+                if (FBusy && (FRunningMode == fmDownload || FRunningMode == fmGetDir)) {
+                    TFlagGuard guard(FInNotification);
+                    ReceiveChunk();
+                }
+                break;
+            case FD_WRITE:
+                if (FBusy && FRunningMode == fmUpload) SendChunk();
+                break;
+            case FD_ACCEPT:
+                AcceptDataConnection(false);
+                if (!FListening) SelectNotifications(FSocket, WM_SOCKETDATA, DataEvents);
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        if (!FNotificationError) FNotificationError = std::current_exception();
     }
 }
 
@@ -346,63 +499,63 @@ void TNrvnFTP::CheckNotBusy(const char* operation) {
     if (FBusy) throw ENrvnFTPBusy("Could not perform operation %s because the remote site was busy", {operation});
 }
 
-void TNrvnFTP::WaitForFinalReply() {
-    SelectNotifications(FControlSocket, WM_SOCKETCONTROL, ControlEvents);
-    FDisconnected = false;
-    {
-        TFlagGuard waiting(FWaiting);
-        try {
-            ReadReply();
-        } catch (...) {
-            SelectNotifications(FControlSocket, 0, 0);
-            throw;
-        }
+// SIZE is a question the server may refuse; only a server that is closing ends the download.
+void TNrvnFTP::ReadSize() {
+    FSize = 0;
+    FSizeKnown = false;
+    try {
+        Command("SIZE " + URI);
+    } catch (const ENrvnFTPCode& e) {
+        if (e.Code() == ServiceClosing) throw;
+        return;
     }
-    SelectNotifications(FControlSocket, 0, 0);
+    FSize = StrToIntDef(Trim(FReplyText), 0);
+    FSizeKnown = FReplyCode == 213 && FSize >= 0 && Trim(FReplyText) == IntToStr(FSize);
+}
+
+void TNrvnFTP::CheckDownloadSize() {
+    if (FSizeKnown && FReceived != FSize)
+        throw ENrvnFTPProtocol("The server %s sent %d bytes of %s, whose size it gave as %d bytes",
+                               {Hostname, static_cast<int>(FReceived), URI, FSize});
 }
 
 void TNrvnFTP::Download() {
     CheckNotBusy("Download");
     if (!Connected()) Open();
     if (URI.empty()) return;
-    try {
-        Command("SIZE " + URI);
-        FSize = StrToIntDef(Trim(FReplyText), 0);
-    } catch (const Exception&) {
-        FSize = 0;
-    }
-    Command("TYPE I");
-    OpenDataConnection();
-    Command("RETR " + URI);
-    AcceptAfterCommand();
-    FRunningMode = fmDownload;
-    FBusy = true;
-    DataStream().SetSize(0);
-    DataStream().SetPosition(0);
-    if (Asynchronous) {
-        WaitForFinalReply();
-        FinishDownload();
-        return;
-    }
-    for (;;) {
-        if (!ReceiveChunk()) {
-            FDisconnected = false;
-            ReadReply();
-            FinishDownload();
-            return;
+    Converse([&] {
+        ReadSize();
+        Command("TYPE I");
+        OpenDataConnection();
+        DataStream().SetSize(0);
+        DataStream().SetPosition(0);
+        StartTransfer("RETR " + URI, fmDownload);
+        if (Asynchronous) {
+            WaitForFinalReply();
+        } else {
+            while (ReceiveChunk()) {
+                if (!FBusy) return;  // a handler aborted the transfer
+                ProcessPendingMessages();
+                if (GlobalFTPCancel) throw EKRUserAbort();
+            }
+            if (!FBusy) return;
+            ReadFinalReply();
         }
-        ProcessApplicationMessages();
-        if (GlobalFTPCancel) return;
-    }
+        FinishDownload();
+    });
 }
 
 void TNrvnFTP::FinishDownload() {
-    // Whatever the notifications did not take yet is read now, blocking.
-    TakeDataConnectionBlocking();
-    while (ReceiveChunk()) {
+    // Whatever the notifications did not take yet is read now.
+    TakeDataConnection();
+    while (FBusy && ReceiveChunk()) {
     }
+    if (!FBusy) return;
     FDisconnected = false;
     ShutDownDataConnection();
+    ReadFinalReply();
+    // A file that ended early (or ran on) is no file: it is not handed over.
+    CheckDownloadSize();
     DataStream().SetPosition(0);
     OnActionComplete(this, FRunningMode);
     FBusy = false;
@@ -412,32 +565,29 @@ void TNrvnFTP::Upload() {
     CheckNotBusy("Upload");
     if (!Connected()) Open();
     if (URI.empty()) return;
-    OpenDataConnection();
-    Command("STOR " + URI);
-    AcceptAfterCommand();
-    FRunningMode = fmUpload;
-    FBusy = true;
-    FSize = static_cast<int32_t>(DataStream().Size());
-    DataStream().SetPosition(0);
-    if (!Asynchronous) {
-        while (SendChunk()) {
+    Converse([&] {
+        OpenDataConnection();
+        FSize = static_cast<int32_t>(DataStream().Size());
+        DataStream().SetPosition(0);
+        StartTransfer("STOR " + URI, fmUpload);
+        if (!Asynchronous) {
+            while (FBusy && SendChunk()) {
+                ProcessPendingMessages();
+                if (GlobalFTPCancel) throw EKRUserAbort();
+            }
         }
-    }
-    FinishUpload();
+        if (FBusy) FinishUpload();
+    });
 }
 
 void TNrvnFTP::FinishUpload() {
-    TakeDataConnectionBlocking();
+    TakeDataConnection();
     while (SendChunk()) {
     }
     FDisconnected = false;
     ShutDownDataConnection();
-    if (Asynchronous) {
-        WaitForFinalReply();
-    } else {
-        TFlagGuard waiting(FWaiting);
-        ReadReply();
-    }
+    if (Asynchronous) WaitForFinalReply();
+    else ReadFinalReply();
     OnActionComplete(this, FRunningMode);
     FBusy = false;
 }
@@ -446,27 +596,40 @@ void TNrvnFTP::GetDir(const String& path) {
     CheckNotBusy("GetDir");
     if (!Connected()) Open();
     if (path.empty()) return;
-    OpenDataConnection();
-    Command("TYPE A");
-    Command("LIST " + path);
-    AcceptAfterCommand();
-    FRunningMode = fmGetDir;
-    FBusy = true;
-    FListingStream->Clear();
-    if (Asynchronous) {
-        WaitForFinalReply();
-    } else {
-        while (ReceiveChunk()) {
+    Converse([&] {
+        OpenDataConnection();
+        Command("TYPE A");
+        FListingStream->Clear();
+        try {
+            StartTransfer("LIST " + path, fmGetDir);
+            if (Asynchronous) {
+                WaitForFinalReply();
+            } else {
+                while (ReceiveChunk()) {
+                    if (!FBusy) return;
+                }
+                ReadFinalReply();
+            }
+        } catch (const ENrvnFTPCode& e) {
+            // A refused listing leaves the conversation in binary mode, as the files need it.
+            if (e.Code() != ServiceClosing) RestoreBinaryType();
+            throw;
         }
-        FDisconnected = false;
-        ReadReply();
+        if (FBusy) FinishGetDir();
+    });
+}
+
+void TNrvnFTP::RestoreBinaryType() {
+    try {
+        Command("TYPE I");
+    } catch (const ENrvnFTPCode&) {
+        // The next download asks for binary mode itself.
     }
-    FinishGetDir();
 }
 
 void TNrvnFTP::FinishGetDir() {
     FDisconnected = false;
-    TakeDataConnectionBlocking();
+    TakeDataConnection();
     while (ReceiveChunk()) {
     }
     FDisconnected = false;

@@ -2,8 +2,11 @@
 // remote file list: the control protocol over one connection, file data over a
 // separate data connection, passive (the client connects where the server's 227
 // reply says) or active (the client listens and tells the server with PORT). Each
-// transfer runs synchronously (blocking calls in a loop that also handles the
+// transfer runs synchronously (calls that wait in a loop that also handles the
 // application's messages) or asynchronously (notifications to the hidden window).
+// A failed or cancelled transfer leaves the client idle: its data connection is
+// closed, and a conversation that may be out of step (a time-out, a closed or
+// broken connection, a cancel) is dropped, so that the next request logs in anew.
 #pragma once
 
 #include "TEvent.h"
@@ -16,12 +19,16 @@ enum TFTPMode : uint8_t { fmDownload = 0, fmUpload = 1, fmGetDir = 2 };
 using TDataTransferProc = TEvent<TObject*, TFTPMode, int32_t>;
 using TFTPActionCompleteProc = TEvent<TObject*, TFTPMode>;
 
-// Set by the copy window's Cancel: a synchronous download stops between chunks, and
-// Close neither aborts the transfer nor waits for the server's goodbye.
+// Set by the copy window's Cancel: every network wait ends at once with the user's
+// abort, and Close neither aborts the transfer nor waits for the server's goodbye.
 extern bool GlobalFTPCancel;
 
 // The anonymous login's password: an address in e-mail form, as anonymous FTP asks.
 extern const char* const DefaultFTPPassword;
+
+// The longest reply line, and the most lines of one reply, that the client reads.
+constexpr size_t MaxReplyLineLength = 4096;
+constexpr int MaxReplyLines = 1000;
 
 class TNrvnFTP : public TNrvnSocket {
     DECLARE_CLASS(TNrvnFTP, TNrvnSocket)
@@ -52,10 +59,13 @@ public:
     TStream& DataStream() { return FDataStream ? *FDataStream : Stream(); }
     void SetDataStream(TStream* stream) { FDataStream = stream; }
 
-    // The login.
+    // The login: the greeting, USER (and PASS when the server asks for it), TYPE I.
+    // A failed login leaves the client not connected.
     void Open() override;
     void Close() override;
     void Execute() override;
+    // Sends the command and CR LF; an argument holding CR, LF or NUL is refused
+    // before anything is sent.
     void WriteLn(const String& text) override;
     void WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -67,7 +77,8 @@ public:
     void GetDir(const String& path);
     // Stops a running transfer.
     void Abort();
-    // Reads one reply from the control connection; a code of 400 or more raises ENrvnFTPCode.
+    // Reads one whole reply from the control connection; then a code of 400 or more
+    // raises ENrvnFTPCode.
     void ReadReply();
     void ReadLn(String& line);
 
@@ -100,22 +111,50 @@ protected:
     bool FListening = false;
     // Set while a data notification reads its chunk: that read never waits.
     bool FInNotification = false;
+    // The server answered SIZE for the running download, and the bytes received.
+    bool FSizeKnown = false;
+    int64_t FReceived = 0;
+    // The transfer command was answered with a preliminary reply: its final one is still to come.
+    bool FFinalReplyPending = false;
 
     void CheckNotBusy(const char* operation);
+    // Runs a conversation step; on failure the transfer ends, and a conversation
+    // that may be out of step is dropped.
+    void Converse(const std::function<void()>& step);
+    void Login();
+    int LoginReply(bool password);
+    void ReadSize();
     void OpenPassive();
     void OpenActive();
-    // Active mode: takes the server's connection from the listening socket.
-    void AcceptDataConnection();
+    // Sends the transfer command and reads its reply; the transfer is under way.
+    void StartTransfer(const String& command, TFTPMode mode);
+    // Active mode: takes the server's connection from the listening socket; with
+    // Wait, waits for it. A connection from any other host is refused.
+    void AcceptDataConnection(bool wait);
     // Synchronous active mode: the connection is taken after the transfer command.
     void AcceptAfterCommand();
-    // The rest of a transfer runs blocking: notifications off, the connection accepted.
-    void TakeDataConnectionBlocking();
+    // The rest of a transfer runs without notifications, the connection accepted.
+    void TakeDataConnection();
     // Sends the command and reads its reply.
     void Command(const String& text);
+    // One line of a reply within the limits; a closed connection raises.
+    void ReadReplyLine(String& line);
+    void ReadFinalReply();
     void WaitForFinalReply();
     void ShutDownDataConnection();
+    // The transfer is over: no data connection, not busy.
+    void EndTransfer();
+    // The data and control connections are closed.
+    void CloseConnections();
+    // The conversation is given up without waiting for the server's goodbye.
+    void DropSession();
+    // Raises the error that a notification met, once.
+    void RaiseNotificationError();
+    // Back to binary mode after a refused listing.
+    void RestoreBinaryType();
     bool IsFromServer(SOCKET socket);
     uint32_t ServerAddress();
+    void CheckDownloadSize();
 };
 
 void cmp_TNrvnFTP_Initialize();

@@ -245,7 +245,7 @@ object FileGroupSelectForm: TFileGroupSelectForm
         object SpaceRequiredDesc: TTranslateLabel
           Left = 0
           Top = 0
-          Width = 80
+          Width = 90
           Height = 14
           AutoSize = False
           Caption = 'Space Required:'
@@ -261,7 +261,7 @@ object FileGroupSelectForm: TFileGroupSelectForm
         object SpaceAvailableDesc: TTranslateLabel
           Left = 0
           Top = 15
-          Width = 81
+          Width = 90
           Height = 14
           AutoSize = False
           Caption = 'Space Available:'

@@ -33,6 +33,10 @@ private:
     uint16_t FErrorCode;
 };
 DECLARE_EXCEPTION(ENrvnSocketLogin, ENrvnSocket);
+// A network wait that saw no progress for the socket's time-out.
+DECLARE_EXCEPTION(ENrvnSocketTimeout, ENrvnSocket);
+// The peer closed the connection (or it broke) before its answer was complete.
+DECLARE_EXCEPTION(ENrvnSocketClosed, ENrvnSocket);
 
 DECLARE_EXCEPTION(ENrvnFTP, ENorvaneAbnormal);
 DECLARE_EXCEPTION(ENrvnFTPLogin, ENrvnFTP);
@@ -40,6 +44,12 @@ DECLARE_EXCEPTION(ENrvnFTPLogin_HostName, ENrvnFTPLogin);
 DECLARE_EXCEPTION(ENrvnFTPLogin_UserName, ENrvnFTP);
 DECLARE_EXCEPTION(ENrvnFTPLogin_Password, ENrvnFTP);
 DECLARE_EXCEPTION(ENrvnFTPBusy, ENrvnFTP);
+// The server asks for an account (332), which the client has none to give: the user name.
+DECLARE_EXCEPTION(ENrvnFTPLogin_Account, ENrvnFTP);
+// The conversation broke the protocol's rules: a command argument with a line break,
+// a reply beyond the limits, a reply without an address, a transfer shorter or
+// longer than the server's SIZE.
+DECLARE_EXCEPTION(ENrvnFTPProtocol, ENrvnFTP);
 
 // An FTP reply the client did not expect: the reply text, not translated, and its code.
 class ENrvnFTPCode : public ENorvaneAbnormal {

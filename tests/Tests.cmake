@@ -203,6 +203,9 @@ add_installer(net_installer FORM network/fixtures/NetInstallation.dfm)
 target_sources(net_installer PRIVATE network/fixtures/TNetTestPort.cpp network/fixtures/NetUnits.cpp)
 add_dependencies(test_network net_installer setup_loader)
 set_tests_properties(network PROPERTIES FIXTURES_REQUIRED component_set)
+# Its installations start setup.exe, whose private directories the loading program's
+# tests and the distribution test count.
+set_property(TEST network APPEND PROPERTY RESOURCE_LOCK loader_directories)
 set_property(TEST network APPEND PROPERTY ENVIRONMENT "NET_INSTALLER_EXE=$<TARGET_FILE:net_installer>")
 # An installer whose wizard the end-to-end test of the wizard drives from outside.
 add_installer(wizard_installer FORM wizard/fixtures/WizardInstallation.dfm)

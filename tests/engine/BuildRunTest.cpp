@@ -4,6 +4,8 @@
 #include "ExitCode.h"
 #include "TStream.h"
 #include "routines_ComponentErrors.h"
+#include "routines_DownloadChecksums.h"
+#include "routines_SHA256.h"
 #include "routines_LittleEndian.h"
 #include "routines_SelfExtract.h"
 
@@ -14,16 +16,18 @@ namespace {
 const char* const LibraryKey = "Software\\Borland\\C++Builder\\1.0\\Library";
 const String LoaderBytes = "MZ the loading program " + String(300, 'L');
 
-// A network location whose downloads are copies of one local file.
+// A network location whose downloads are copies of one local file, or of the
+// files of a mirror directory.
 class TCopyingLocation : public TNetInstallLocation {
     DECLARE_CLASS(TCopyingLocation, TNetInstallLocation)
 public:
     String Source;
+    String Mirror;
     std::vector<String> Requests;
     void GetFile(const String& remoteName, const String& localName) override {
         Requests.push_back(remoteName);
         Downloaded = localName;
-        WriteTextFile(localName, ReadTextFile(Source));
+        WriteTextFile(localName, ReadTextFile(Mirror.empty() ? Source : Mirror + "\\" + remoteName));
     }
     String Downloaded;
 };
@@ -79,6 +83,7 @@ protected:
     }
     void TearDown() override {
         if (SavedLocation) GlobalNetLocation = SavedLocation;
+        GlobalDownloadChecksums->Clear();
         // The user hive comes back before the machine's private key is removed from it.
         User.reset();
         TInstallerTest::TearDown();
@@ -418,6 +423,18 @@ TEST_F(BuildRun, ANetworkBuildWritesTheMirrorAndTheRemoteFileList) {
                       FileListRecord(static_cast<int32_t>(ReadTextFile(library).size()), SourceDate, "Library",
                                      "1.0.0.0") +
                       FileListRecord(4, SourceDate, name39, ""));
+        // Every file of the site with its size and SHA-256, in a list that setup.1 brings.
+        TDownloadChecksums list;
+        list.LoadFromFile(Part(DownloadChecksumsFileName));
+        std::vector<String> listed;
+        for (const TDownloadChecksum& entry : list.Entries()) {
+            listed.push_back(entry.Name);
+            int64_t size = 0;
+            EXPECT_EQ(entry.SHA256, SHA256OfFile(mirror + "\\" + entry.Name, size)) << entry.Name;
+            EXPECT_EQ(entry.Size, size) << entry.Name;
+        }
+        EXPECT_EQ(listed, (std::vector<String>{"filelist.lst", "Install1.1", "Library.1"}));
+        EXPECT_EQ(Members(Part("setup.1")), (std::vector<String>{Installer, Part(DownloadChecksumsFileName)}));
         // Nothing for files.1: the self-extracting file holds the setup archive alone.
         EXPECT_FALSE(FileExists(Part("files.1")));
         SelfExtractTrailer trailer;
@@ -426,6 +443,134 @@ TEST_F(BuildRun, ANetworkBuildWritesTheMirrorAndTheRemoteFileList) {
         FreeAndNil(Root);
         Root = Construct<TTestRoot>(nullptr);
         RemoveTree(BuildDir);
+    }
+}
+
+// The installation takes only the downloads that its build recorded: the list comes
+// with setup.1 beside the installer, and an archive that changed on the server, a
+// download kept from an earlier run that changed, and a missing list each end the
+// run before anything of theirs is installed.
+TEST_F(BuildRun, ANetworkInstallationTakesOnlyTheDownloadsItsBuildRecorded) {
+    auto* install = NewInstall();
+    install->ReadDistributeType(dtWeb);
+    install->LoginInformation()->Hostname = "ftp.example.com";
+    install->LoginInformation()->Username = "norvane";
+    install->SetDestDirType(ddAbsolute);
+    install->SetDestDir(Out->File("installed"));
+    AddFile(install, "Readme", "readme.txt", "Read me first.\r\n");
+    auto* group = Construct<TInstallFileGroup>(Root);
+    group->SetName("Data");
+    group->SetContainer(install);
+    AddFile(group, "Ledger", "ledger.dat", "the ledger");
+    install->Build(Installer, BuildDir, true);
+    const String mirror = BuildDir + "\\ftp.example.com\\FTP";
+    auto* location = Construct<TCopyingLocation>(Root);
+    location->Mirror = mirror;
+    UseLocation(location);
+    const String ledger = Out->File("installed") + "\\ledger.dat";
+    // Each run as the loading program starts it, from a directory of its own.
+    auto run = [&](bool withList, const std::function<void()>& before = nullptr) {
+        NewInstaller();
+        install->FakeInstallerFile = Installer;
+        install->Args = {"install.exe", "*NOSELFEXTRACT", "setup.exe", BuildDir};
+        const String list = LoaderDir + "\\" + DownloadChecksumsFileName;
+        if (withList) CopyFileA(Part(DownloadChecksumsFileName).c_str(), list.c_str(), FALSE);
+        location->Requests.clear();
+        RemoveTree(Out->File("installed"));
+        // The build noted its own mirror's archives; a run knows only what it downloads.
+        install->LocalFile.clear();
+        group->LocalFile.clear();
+        if (before) before();
+        install->Install();
+    };
+
+    run(true);
+    EXPECT_EQ(ReadTextFile(ledger), "the ledger");
+    EXPECT_EQ(location->Requests, (std::vector<String>{"filelist.lst", "Data.1", "Install1.1"}));
+
+    // Another archive in place of Data.1: a valid one, which would install unchecked.
+    const String built = ReadTextFile(mirror + "\\Data.1");
+    CopyFileA((mirror + "\\Install1.1").c_str(), (mirror + "\\Data.1").c_str(), FALSE);
+    try {
+        run(true);
+        ADD_FAILURE() << "a changed archive was installed";
+    } catch (const IENetInstallLocation& e) {
+        EXPECT_EQ(e.Message(), "The file Data.1 from the FTP site ftp.example.com/ is not the one this installation "
+                               "was made with. It has been deleted");
+    }
+    EXPECT_FALSE(FileExists(ledger));
+    EXPECT_FALSE(FileExists(location->Downloaded));
+    WriteTextFile(mirror + "\\Data.1", built);
+
+    // A download that an earlier run of this installer kept, changed since.
+    const String kept = Out->File("kept.1");
+    auto keep = [&] {
+        String key;
+        install->RegisterInstaller(true, key);
+        GlobalInstallKey = key;
+        WriteTextFile(kept, "changed");
+        group->SetLocalFile(kept);
+    };
+    try {
+        run(true, keep);
+        ADD_FAILURE() << "a changed download was taken";
+    } catch (const IENetInstallLocation& e) {
+        EXPECT_EQ(e.Message(), "The file Data.1 from the FTP site ftp.example.com/ is not the one this installation "
+                               "was made with. It has been deleted");
+    }
+    EXPECT_FALSE(FileExists(kept));
+    EXPECT_EQ(location->Requests, std::vector<String>{}) << "nothing is downloaded";
+
+    try {
+        run(false);
+        ADD_FAILURE() << "a run without the list downloaded";
+    } catch (const IEInstall& e) {
+        EXPECT_EQ(e.Message(), "The checksums of the network files are missing (" + LoaderDir + "\\" +
+                                   DownloadChecksumsFileName + "): nothing can be downloaded safely");
+    }
+    EXPECT_EQ(location->Requests, std::vector<String>{});
+}
+
+// The form, and with it the installer, holds every password of its logins in the
+// clear: a build says so when a password is more than an anonymous login's address.
+TEST_F(BuildRun, ABuildSaysWhenAPasswordShipsInsideTheInstaller) {
+    WriteTextFile(LoaderDir + "\\BUILD.INF", BuildDir + "\r\n");
+    struct TCase {
+        const char* Name;
+        const char *User, *Password, *OwnUser, *OwnPassword;
+        const char* Users;  // named by the message; nullptr: no message
+    } cases[] = {
+        {"anonymous", "anonymous", "me@example.com", nullptr, nullptr, nullptr},
+        {"ftp", "FTP", "me@example.com", nullptr, nullptr, nullptr},
+        {"no password", "norvane", "", nullptr, nullptr, nullptr},
+        {"a password", "norvane", "s3cret", nullptr, nullptr, "norvane"},
+        {"a location's password too", "norvane", "s3cret", "mirror", "pw", "norvane, mirror"},
+        {"a location's password alone", "anonymous", "me@example.com", "mirror", "pw", "mirror"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Log.clear();
+        auto* install = NewInstall();
+        install->LoginInformation()->Username = c.User;
+        install->LoginInformation()->Password = c.Password;
+        if (c.OwnUser) {
+            auto* own = Construct<TNetInstallLocation>(Root);
+            own->LoginInformation()->Username = c.OwnUser;
+            own->LoginInformation()->Password = c.OwnPassword;
+        }
+        AddFile(install, "Readme", "readme.txt", "Read me first.\r\n");
+        install->TCustomInstall::BuildFromCommandLine();
+        EXPECT_EQ(ExitCode(), 0);
+        std::vector<String> expected;
+        if (c.Users)
+            expected.push_back("message: The build is complete. The FTP password of " + String(c.Users) +
+                               " ships inside the installer: anyone who has the distribution can read it");
+        EXPECT_EQ(Log, expected);
+        for (const String& secret : {String(c.Password), String(c.OwnPassword ? c.OwnPassword : "")})
+            if (!secret.empty() && c.Users)
+                for (const String& line : Log) EXPECT_EQ(line.find(secret), String::npos) << "the password is shown";
+        FreeAndNil(Root);
+        Root = Construct<TTestRoot>(nullptr);
     }
 }
 
@@ -446,7 +591,7 @@ TEST_F(BuildRun, ARebuildIntoTheSameDirectoryDeliversTheNewFiles) {
     const String mirror = BuildDir + "\\ftp.example.com\\FTP";
     EXPECT_EQ(Members(mirror + "\\Library.1"), std::vector<String>{Product->File("lib.dll")});
     EXPECT_EQ(Members(mirror + "\\Install1.1"), std::vector<String>{Product->File("readme.txt")});
-    EXPECT_EQ(Members(Part("setup.1")), std::vector<String>{Installer});
+    EXPECT_EQ(Members(Part("setup.1")), (std::vector<String>{Installer, Part(DownloadChecksumsFileName)}));
     TOwned<TNrvnCompress> reader(Construct<TNrvnCompress>(nullptr));
     reader->SetCompressedFile(mirror + "\\Library.1");
     reader->ExtractDirectory = Out->File("check");
@@ -620,10 +765,14 @@ TEST_F(BuildRun, TheRemoteFileListGivesTheFilesTheirValues) {
     const TDateTime date = EncodeDate(2003, 4, 5) + EncodeTime(6, 7, 8, 0);
     auto values = [](TCustomInstallFile* f) { return IntToStr(f->FileSize) + " " + f->FileVersion; };
     unlisted->FileSize = 9;
+    // The list as the server gives it, and as the build recorded it.
+    auto serve = [&](const String& list) {
+        WriteTextFile(location->Source, list);
+        GlobalDownloadChecksums->Add({"filelist.lst", static_cast<int64_t>(list.size()), SHA256Hex(list)});
+    };
 
-    WriteTextFile(location->Source,
-                  Int32Bytes(2) + FileListRecord(1234, date, "readme", String(20, '9')) +
-                      FileListRecord(5, date, "NoSuchFile", "1"));
+    serve(Int32Bytes(2) + FileListRecord(1234, date, "readme", String(20, '9')) +
+          FileListRecord(5, date, "NoSuchFile", "1"));
     install->ReadRemoteFileList();
     EXPECT_EQ(location->Requests, std::vector<String>{"filelist.lst"});
     EXPECT_EQ(values(first), "1234 " + String(20, '9'));
@@ -633,12 +782,12 @@ TEST_F(BuildRun, TheRemoteFileListGivesTheFilesTheirValues) {
     EXPECT_FALSE(FileExists(location->Downloaded)) << "the downloaded list is deleted";
 
     // No records: nothing changes. Fewer records or bytes than the count says: the run stops.
-    WriteTextFile(location->Source, Int32Bytes(0));
+    serve(Int32Bytes(0));
     install->ReadRemoteFileList();
     EXPECT_EQ(values(first), "1234 " + String(20, '9'));
     for (const String& list : {Int32Bytes(3) + FileListRecord(1, date, "Readme", "") + FileListRecord(2, date, "X", ""),
                                String("\x01\x00", 2)}) {
-        WriteTextFile(location->Source, list);
+        serve(list);
         try {
             install->ReadRemoteFileList();
             ADD_FAILURE();
@@ -649,6 +798,19 @@ TEST_F(BuildRun, TheRemoteFileListGivesTheFilesTheirValues) {
     }
     install->ApplyFileListRecord("other", String(25, 'v'), 77, date);
     EXPECT_EQ(values(unlisted), "77 " + String(20, 'v'));
+
+    // A list that is not the build's gives nothing and ends the run.
+    const String before = values(first);
+    WriteTextFile(location->Source, Int32Bytes(1) + FileListRecord(1, date, "Readme", "666"));
+    try {
+        install->ReadRemoteFileList();
+        ADD_FAILURE();
+    } catch (const IENetInstallLocation& e) {
+        EXPECT_EQ(e.Message(), "The file filelist.lst from the FTP site / is not the one this installation was made "
+                               "with. It has been deleted");
+    }
+    EXPECT_EQ(values(first), before) << "the values stay";
+    EXPECT_FALSE(FileExists(location->Downloaded));
 }
 
 // The installation inside a self-extracting file reads files.1 there, and says so

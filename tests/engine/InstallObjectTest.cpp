@@ -1,6 +1,8 @@
 #include "EngineTestSupport.h"
 #include "TReader.h"
 #include "routines_ComponentErrors.h"
+#include "routines_DownloadChecksums.h"
+#include "routines_SHA256.h"
 
 namespace {
 
@@ -207,12 +209,18 @@ protected:
         Location->LoginInformation()->Hostname = "127.0.0.1";
         Group = Make<TInstallFileGroup>("Group");
         Group->SetNetLocation(Location);
+        Listed("Group.1", Location->Content);
     }
     void TearDown() override {
         DeleteRegTree(HKEY_LOCAL_MACHINE, StateKey);
+        GlobalDownloadChecksums->Clear();
         GlobalFTPCancel = false;
         GlobalCompressor->Abort = false;
         TEngineTest::TearDown();
+    }
+    // The build recorded Bytes as the remote file Name.
+    static void Listed(const String& name, const String& bytes) {
+        GlobalDownloadChecksums->Add({name, static_cast<int64_t>(bytes.size()), SHA256Hex(bytes)});
     }
     String LocalOf(size_t request) const {
         const String& r = Location->Requests.at(request);
@@ -245,6 +253,7 @@ TEST_F(Downloads, NoRecordIsWrittenOrReadWithoutAStateKey) {
 TEST_F(Downloads, ARecordedDownloadIsNotFetchedAgain) {
     TTempDir dir("rec");
     WriteTextFile(dir.File("kept.1"), "x");
+    Listed("Group.1", "x");
     GlobalInstallKey = StateKey;
     Group->SetLocalFile(dir.File("kept.1"));
     Group->Download();
@@ -331,6 +340,48 @@ TEST_F(Downloads, EitherCancelFlagEndsTheDownloadAndLeavesNothingBehind) {
         EXPECT_EQ(Group->LocalFile, "") << c.Label;
         EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, StateKey + "\\Group", "LocalFile")) << c.Label;
         EXPECT_FALSE(Location->DownloadProgress.Assigned()) << c.Label;
+    }
+}
+
+// Downloaded code is never used unchecked: an archive that is not the one the build
+// recorded, fresh or kept from an earlier run, is deleted and ends the run.
+TEST_F(Downloads, AnArchiveThatIsNotTheBuildsIsDeleted) {
+    GlobalInstallKey = StateKey;
+    TTempDir dir("rec");
+    struct TCase {
+        const char* Label;
+        String Recorded;  // a download of an earlier run with these bytes; none when empty
+        bool Listed;
+        const char* Message;
+    } cases[] = {
+        {"a download that changed", "", true, "is not the one this installation was made with"},
+        {"a download the build did not make", "", false, "is not among the files this installation was made with"},
+        {"a kept download that changed", "tampered", true, "is not the one this installation was made with"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        GlobalDownloadChecksums->Clear();
+        if (c.Listed) Listed("Group.1", "the build's archive");
+        Location->Requests.clear();
+        Group->LocalFile.clear();
+        String kept = dir.File("kept.1");
+        DeleteRegTree(HKEY_LOCAL_MACHINE, StateKey);
+        if (!c.Recorded.empty()) {
+            WriteTextFile(kept, c.Recorded);
+            Group->SetLocalFile(kept);
+        }
+        try {
+            Group->Download();
+            ADD_FAILURE() << "a changed archive was taken";
+        } catch (const IENetInstallLocation& e) {
+            EXPECT_EQ(e.Message(), "The file Group.1 from the FTP site 127.0.0.1/ " + String(c.Message) +
+                                       ". It has been deleted");
+        }
+        String file = c.Recorded.empty() ? LocalOf(0) : kept;
+        EXPECT_FALSE(FileExists(file));
+        EXPECT_EQ(Location->Requests.size(), c.Recorded.empty() ? 1u : 0u);
+        EXPECT_EQ(Group->LocalFile, "");
+        EXPECT_FALSE(Group->IsDownloaded());
     }
 }
 

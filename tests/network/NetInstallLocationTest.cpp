@@ -47,6 +47,19 @@ protected:
         Local.reset();
         TNetworkTest::TearDown();
     }
+    // The location fetches from the scripted peer as user norvane.
+    void UsePeer(const TScriptedServer& peer, const String& directory) {
+        Location->LoginInformation()->Port = peer.Port();
+        Location->LoginInformation()->Password = "pw";
+        Location->LoginInformation()->Directory = directory;
+    }
+    // The login, then a download of Path whose SIZE is answered with SizeReply and
+    // whose data is Data.
+    static std::vector<String> DownloadScript(const String& path, const String& sizeReply, const String& data) {
+        return Join(LoginScript(), {"expect SIZE " + path, "send " + sizeReply, "expect TYPE I", "send 200 Binary",
+                                    "expect PASV", "pasv 127.0.0.1", "expect RETR " + path, "send 150 Opening",
+                                    "data " + data, "send 226 Done"});
+    }
     // A local file made beforehand, as the requesters reserve theirs.
     String Reserved(const String& name) {
         String file = Local->File(name);
@@ -75,13 +88,32 @@ TEST_F(NetInstallLocation, FetchesFilesOverOneLoginWithProgress) {
         EXPECT_EQ(total, p.Total);
     }
     EXPECT_EQ(static_cast<int32_t>(Setup.size()), total);
-    // The same server and user in other letters: the login goes on.
-    Location->LoginInformation()->Username = "NORVANE";
+    // The same server in other letters and the same user: the login goes on.
+    Location->LoginInformation()->Hostname = "127.0.0.1";
     Location->GetFile("setup.1", second);
     EXPECT_EQ(Setup, ReadTextFile(second));
     EXPECT_EQ(1, Logins);
     // The directory of the local files holds nothing else.
     EXPECT_EQ((std::vector<String>{"a.1", "b.1"}), FilesIn(Local->Path()));
+}
+
+// The server tells user names apart by their letters: another spelling is another
+// user, whose login this server refuses.
+TEST_F(NetInstallLocation, AUserNameInOtherLettersIsAnotherLogin) {
+    Location->GetFile("setup.1", Reserved("a.1"));
+    Location->LoginInformation()->Username = "NORVANE";
+    EXPECT_THROW(Location->GetFile("setup.1", Reserved("b.1")), IENetInstallLocation);
+    EXPECT_EQ(2, Logins);
+}
+
+TEST_F(NetInstallLocation, AnotherPortIsAnotherServer) {
+    Location->GetFile("setup.1", Reserved("a.1"));
+    TScriptedServer other(DownloadScript("/pub/app/setup.1", "213 5", "other"));
+    UsePeer(other, "/pub/app");
+    String file = Reserved("b.1");
+    Location->GetFile("setup.1", file);
+    EXPECT_EQ("other", ReadTextFile(file));
+    EXPECT_EQ(2, Logins);
 }
 
 TEST_F(NetInstallLocation, AnEmptyDirectoryIsTheServersRoot) {
@@ -151,21 +183,66 @@ TEST_F(NetInstallLocation, AServerThatCannotBeReachedIsALogonError) {
 TEST_F(NetInstallLocation, ACancelledFetchLeavesTheLocalFileAsItWas) {
     Location->OnDataReceived = [](TObject*, const String&, int32_t, int32_t, int32_t) { GlobalFTPCancel = true; };
     String file = Reserved("c.1");
-    Location->GetFile("setup.1", file);
+    EXPECT_THROW(Location->GetFile("setup.1", file), EKRUserAbort);
     EXPECT_EQ("", ReadTextFile(file));
     EXPECT_EQ(std::vector<String>{"c.1"}, FilesIn(Local->Path()));
 }
 
-TEST_F(NetInstallLocation, AFailingSizeReportsFileSizeZero) {
-    std::vector<String> script = LoginScript();
-    for (const char* line : {"expect SIZE /d/f.1", "send 502 No SIZE here", "expect TYPE I", "send 200 Binary",
-                             "expect PASV", "pasv 127.0.0.1", "expect RETR /d/f.1", "send 150 Opening",
-                             "data twelve bytes", "send 226 Done"})
-        script.push_back(line);
-    TScriptedServer peer(script);
+// An idle session that the server has closed (it says 421, or the connection has
+// gone) is logged into again, and the file is fetched over the new login.
+TEST_F(NetInstallLocation, ASessionTheServerClosedIsLoggedIntoAgain) {
+    TTempDir root("idle");
+    WriteTextFile(root.File("f.1"), "fresh");
+    TFTPServer idle(root.Path(), User, Secret, 1);
+    Location->LoginInformation()->Port = idle.Port();
+    Location->LoginInformation()->Directory = "";
+    Location->GetFile("f.1", Reserved("a.1"));
+    ASSERT_TRUE(WaitFor(60, [&] { return idle.SessionsEnded() == 1; })) << "the server kept the idle session";
+    String file = Reserved("b.1");
+    Location->GetFile("f.1", file);
+    EXPECT_EQ("fresh", ReadTextFile(file));
+    EXPECT_EQ(2, Logins);
+}
+
+TEST_F(NetInstallLocation, AFailureOfANewLoginIsNotTriedAgain) {
+    TScriptedServer peer({"send 421 Too many users", "close"});
     Location->LoginInformation()->Port = peer.Port();
-    Location->LoginInformation()->Password = "pw";
-    Location->LoginInformation()->Directory = "/d";
+    try {
+        Location->GetFile("f.1", Reserved("a.1"));
+        ADD_FAILURE() << "a refused session fetched a file";
+    } catch (const IENetInstallLocation& e) {
+        EXPECT_NE(String::npos, String(e.Message()).find("421-Too many users")) << e.Message();
+    }
+    EXPECT_EQ(1, Logins);
+}
+
+// A file shorter than the server's SIZE is no file: the local file stays as it was.
+TEST_F(NetInstallLocation, AShortDownloadIsNotMovedIntoPlace) {
+    TScriptedServer peer(DownloadScript("/d/f.1", "213 100", "twelve bytes"));
+    UsePeer(peer, "/d");
+    String file = Reserved("f.1");
+    EXPECT_THROW(Location->GetFile("f.1", file), ENrvnFTPProtocol);
+    EXPECT_EQ("", ReadTextFile(file));
+    EXPECT_EQ(std::vector<String>{"f.1"}, FilesIn(Local->Path()));
+}
+
+TEST_F(NetInstallLocation, AServerThatStopsAnsweringIsATranslatedError) {
+    TScriptedServer peer(Join(LoginScript(), {"silent"}));
+    UsePeer(peer, "/pub/app");
+    Location->FTP()->Timeout = 300;
+    try {
+        Location->GetFile("f.1", Reserved("f.1"));
+        ADD_FAILURE() << "the wait did not end";
+    } catch (const IENetInstallLocation& e) {
+        EXPECT_EQ("The FTP site 127.0.0.1 did not answer for 1 seconds while /pub/app/f.1 was fetched. Please "
+                  "re-check your internet connection",
+                  String(e.Message()));
+    }
+}
+
+TEST_F(NetInstallLocation, AFailingSizeReportsFileSizeZero) {
+    TScriptedServer peer(DownloadScript("/d/f.1", "502 No SIZE here", "twelve bytes"));
+    UsePeer(peer, "/d");
     String file = Reserved("f.1");
     Location->GetFile("f.1", file);
     EXPECT_EQ("twelve bytes", ReadTextFile(file));

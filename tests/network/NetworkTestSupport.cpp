@@ -66,7 +66,8 @@ String ScriptPath(const String& script) {
 
 TPythonPeer::TPythonPeer(const String& script, const std::vector<String>& args, const String& readyFile)
     : FStopFile(ExtractFilePath(readyFile) + "stop") {
-    String command = "\"Z:\\usr\\bin\\python3\" " + TChildProcess::QuoteArgument(ScriptPath(script));
+    // -B: no byte-code caches written into the source tree.
+    String command = "\"Z:\\usr\\bin\\python3\" -B " + TChildProcess::QuoteArgument(ScriptPath(script));
     for (const String& a : args) command += " " + TChildProcess::QuoteArgument(a);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -95,10 +96,18 @@ void TPythonPeer::Stop() {
 
 TPythonPeer::~TPythonPeer() { Stop(); }
 
-TFTPServer::TFTPServer(const String& root, const String& user, const String& password) {
+TFTPServer::TFTPServer(const String& root, const String& user, const String& password, int idleSeconds) {
     String ready = FWork.File("port");
-    FPeer = std::make_unique<TPythonPeer>("ftpserver.py",
-                                          std::vector<String>{UnixPath(root), UnixPath(ready), user, password}, ready);
+    std::vector<String> args{UnixPath(root), UnixPath(ready), user, password};
+    if (idleSeconds > 0) args.push_back(IntToStr(idleSeconds));
+    FPeer = std::make_unique<TPythonPeer>("ftpserver.py", args, ready);
+}
+
+int TFTPServer::SessionsEnded() const {
+    if (!FileExists(FWork.File("sessions"))) return 0;
+    TStringList lines;
+    lines.SetText(ReadTextFile(FWork.File("sessions")));
+    return lines.Count();
 }
 
 TScriptedServer::TScriptedServer(const std::vector<String>& script) {
@@ -129,6 +138,11 @@ std::vector<String> TScriptedServer::Received() {
 std::vector<String> LoginScript() {
     return {"send 220 Ready", "expect USER norvane", "send 331 Password required", "expect PASS",
             "send 230 Logged in", "expect TYPE I", "send 200 Binary"};
+}
+
+std::vector<String> Join(std::vector<String> a, const std::vector<String>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 void TNetworkTest::SetUp() {

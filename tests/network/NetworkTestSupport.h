@@ -36,11 +36,14 @@ private:
     void Stop();
 };
 
-// pyftpdlib serving Root to User (with Password) and to anonymous logins.
+// pyftpdlib serving Root to User (with Password) and to anonymous logins; with
+// IdleSeconds, it closes a session idle that long.
 class TFTPServer {
 public:
-    TFTPServer(const String& root, const String& user, const String& password);
+    TFTPServer(const String& root, const String& user, const String& password, int idleSeconds = 0);
     uint16_t Port() const { return FPeer->Port(); }
+    // The sessions that have ended so far, by either side.
+    int SessionsEnded() const;
 
 private:
     TTempDir FWork{"ftp"};
@@ -62,6 +65,8 @@ private:
 
 // The script lines of a login as user "norvane".
 std::vector<String> LoginScript();
+// The lines of A followed by those of B.
+std::vector<String> Join(std::vector<String> a, const std::vector<String>& b);
 
 class TNetworkTest : public TClasslibTest {
 protected:

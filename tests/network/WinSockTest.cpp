@@ -33,10 +33,27 @@ TEST_F(WinSock, ResolveHostTakesDottedAddressesAndRefusesBlanks) {
     EXPECT_EQ(inet_addr("127.0.0.1"), ResolveHost("localhost"));
 }
 
+// This machine's own address is one a socket can be bound to; only a machine whose
+// name does not resolve gets the fallback 7.0.0.1, which is nobody's.
 TEST_F(WinSock, TheLocalAddressIsAnAddressOfThisMachineOrTheFallback) {
     uint32_t address = GetLocalAddress();
-    EXPECT_NE(NoAddress, address);
-    EXPECT_NE(0u, address);
+    char name[255] = {};
+    ASSERT_EQ(0, gethostname(name, sizeof name - 1));
+    const hostent* entry = gethostbyname(name);
+    if (!entry || !entry->h_addr_list || !entry->h_addr_list[0]) {
+        EXPECT_EQ(htonl(0x07000001), address);
+        return;
+    }
+    uint32_t first;
+    memcpy(&first, entry->h_addr_list[0], sizeof first);
+    EXPECT_EQ(first, address);
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_NE(INVALID_SOCKET, probe);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = address;
+    EXPECT_EQ(0, bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a)) << WSAGetLastError();
+    closesocket(probe);
 }
 
 // ReadLn and Receive as the FTP client uses them.

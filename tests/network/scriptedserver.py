@@ -8,6 +8,12 @@ Script lines (Python escapes allowed in TEXT):
   expect WORD   reads one line from the client; it must begin with WORD
   pasv ADDRESS  opens a data listener and sends a 227 reply naming ADDRESS and its port
   data TEXT     accepts the data connection, sends TEXT and closes it
+  port TEXT     connects to the address of the client's last PORT, sends TEXT, closes
+  foreign TEXT  the same from another host (127.0.0.2); logs FOREIGN CLOSED once the
+                client has closed that connection without reading it
+  flood TEXT    sends TEXT and CR LF over and over until the client goes
+  floodraw TEXT sends TEXT without line ends over and over until the client goes
+  silent        answers nothing more: logs the client's lines until it goes
   close         closes the control connection at once
 Every line the client sends is appended to LOG_FILE (a password as PASS ***); after
 the script, the lines that still come are logged (QUIT is answered with 221, anything
@@ -29,6 +35,7 @@ class Peer:
         self.log = log
         self.pending = b""
         self.listener = None
+        self.port_target = None
 
     def note(self, text):
         self.log.write(text + "\n")
@@ -43,7 +50,22 @@ class Peer:
         line, self.pending = self.pending.split(b"\n", 1)
         text = line.rstrip(b"\r").decode("latin-1")
         self.note("PASS ***" if text.upper().startswith("PASS ") else text)
+        if text.upper().startswith("PORT "):
+            numbers = [int(n) for n in text[5:].split(",")]
+            self.port_target = (".".join(str(n) for n in numbers[:4]), numbers[4] * 256 + numbers[5])
         return text
+
+    def connect_back(self, source):
+        data = socket.socket()
+        data.bind((source, 0))
+        data.connect(self.port_target)
+        return data
+
+    def flood(self, chunk):
+        # A client that stops reading fills the buffers: the send then fails or stalls.
+        self.conn.settimeout(30)
+        for _ in range(1000000):
+            self.conn.sendall(chunk)
 
     def run(self, script):
         for command, _, text in script:
@@ -68,6 +90,31 @@ class Peer:
                 data, _ = self.listener.accept()
                 data.sendall(text.encode("latin-1"))
                 data.close()
+            elif command == "port":
+                data = self.connect_back("127.0.0.1")
+                data.sendall(text.encode("latin-1"))
+                data.close()
+            elif command == "foreign":
+                data = self.connect_back("127.0.0.2")
+                data.sendall(text.encode("latin-1"))
+                data.settimeout(30)
+                try:
+                    while data.recv(4096):
+                        pass
+                    self.note("FOREIGN CLOSED")
+                except OSError:
+                    self.note("FOREIGN CLOSED")
+                data.close()
+            elif command == "flood":
+                self.flood(text.encode("latin-1") + b"\r\n")
+                return False
+            elif command == "floodraw":
+                self.flood(text.encode("latin-1"))
+                return False
+            elif command == "silent":
+                while self.read_line() is not None:
+                    pass
+                return False
             elif command == "close":
                 self.conn.close()
                 return False

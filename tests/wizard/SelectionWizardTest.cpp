@@ -209,3 +209,32 @@ TEST_F(SelectionWizardTest, AFolderNameThatNoFolderCanHaveIsRefusedOnThePage) {
                                          "the folder page"}));
     EXPECT_EQ(Folder->DestDir(), "\\Ledger Tools");
 }
+
+TEST_F(SelectionWizardTest, ThePagesAcceleratorsWorkWithoutAClickFirst) {
+    Install->SetCurrentInstallType(itCustom);
+    Install->AllowChoice = true;  // the installation itself may be left out
+    bool included = true;
+    Script.Add(
+        [&] {
+            // Alt+E, the accelerator of "&Exclude/Include highlighted group", to the window
+            // that has the focus.
+            PostMessageA(GetFocus(), WM_SYSCHAR, 'e', 1 << 29);
+        },
+        [this] {
+            // The keyboard is the active window's: the wizard is made active again when a
+            // window of another program of the test run took it.
+            auto* host = GroupPage() ? dynamic_cast<TForm*>(GroupPage()->Owner()) : nullptr;
+            if (!host || !ShownModally(host)) return false;
+            if (GetActiveWindow() != host->Handle()) SetForegroundWindow(host->Handle());
+            return GetActiveWindow() == host->Handle();
+        });
+    Script.Add([&] {
+        included = Install->Include();
+        Click(GroupPage(), "ProceedBtn");
+    });
+    Script.Add([this] { Click(FolderPage(), "ProceedBtn"); });
+    AddSafetyStep();
+    THostShownStart start(Script);
+    Install->SendComponentCall(Install, ccBeforeInstallDialogs, nullptr);
+    EXPECT_FALSE(included);
+}
