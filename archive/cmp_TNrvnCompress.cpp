@@ -599,7 +599,10 @@ void TNrvnCompress::ExtractTo(const String& target, TNewFile* fresh) {
     TOwned<TStream> source;
     String volumeName = FCompressedFile;
     const bool single = h.FirstVolume == 0 && !FHeaders->Spanned;
+    // A file kept open for adding is read as well.
+    bool keptWritable = false;
     if (single && FKeptSource && CompareText(FKeptSourceName, volumeName) == 0) {
+        keptWritable = FKeptWritable;
         source = std::move(FKeptSource);
     } else {
         ForgetSource();
@@ -627,22 +630,27 @@ void TNrvnCompress::ExtractTo(const String& target, TNewFile* fresh) {
     if (date != 0 && !FileSetDate(handle, date)) throw ENrvnCompress("Cannot set the date of the file just extracted.");
     if (!(fresh ? fresh->Keep() : work->Commit(target)))
         throw ENrvnCompress(Format("Cannot create the file %s", {target}));
-    if (single && FKeepSource) {
-        FKeptSource = std::move(source);
-        FKeptSourceName = volumeName;
-    }
+    if (single) Keep(std::move(source), volumeName, keptWritable);
     Stats.Finished = true;
     OnStatus(this, Stats);
 }
 
-void TNrvnCompress::KeepSourceOpen(bool keep) {
+void TNrvnCompress::KeepArchiveOpen(bool keep) {
     FKeepSource = keep;
     if (!keep) ForgetSource();
+}
+
+void TNrvnCompress::Keep(TOwned<TStream> file, const String& fileName, bool writable) {
+    if (!FKeepSource) return;
+    FKeptSource = std::move(file);
+    FKeptSourceName = fileName;
+    FKeptWritable = writable;
 }
 
 void TNrvnCompress::ForgetSource() {
     FKeptSource.reset();
     FKeptSourceName.clear();
+    FKeptWritable = false;
 }
 
 int64_t TNrvnCompress::MemberEnd() const {
@@ -808,7 +816,6 @@ int32_t TNrvnCompress::ReadBlock(TStream& stream, uint8_t* buffer, int32_t count
 // ---- writing -------------------------------------------------------------------------------
 
 bool TNrvnCompress::AddToArchive(TlzhCommand command) {
-    ForgetSource();
     Abort = false;
     Operation = 1;
     FHeaders->Spanned = false;
@@ -826,8 +833,13 @@ bool TNrvnCompress::AddToArchive(TlzhCommand command) {
             String dir = ExtractFileDir(FCompressedFile);
             if (!dir.empty() && !ForceDirectories(dir))
                 throw ENrvnCompress(Format("Cannot create the file %s", {FCompressedFile}));
-            if (command == lzcOnlyAdd && FileExists(FCompressedFile)) AppendToArchive();
-            else CreateArchive();
+            if (command == lzcOnlyAdd && FileExists(FCompressedFile)) {
+                AppendToArchive();
+            } else {
+                // The new archive takes the place of a file that nothing may hold.
+                ForgetSource();
+                CreateArchive();
+            }
             HeadersLoaded = false;
             NoteWrittenTable();
         } catch (...) {
@@ -853,8 +865,14 @@ void TNrvnCompress::CreateArchive() {
 }
 
 void TNrvnCompress::AppendToArchive() {
-    TOwned<TFileStream> file = OpenShared(FCompressedFile, fmOpenReadWrite, "Cannot create the file %s");
-    TNrvnNormalHandleStream archive(file->Handle());
+    TOwned<TStream> file;
+    if (FKeptSource && FKeptWritable && CompareText(FKeptSourceName, FCompressedFile) == 0) {
+        file = std::move(FKeptSource);
+    } else {
+        ForgetSource();
+        file = OpenShared(FCompressedFile, fmOpenReadWrite, "Cannot create the file %s");
+    }
+    TNrvnNormalHandleStream archive(static_cast<THandleStream&>(*file).Handle());
     if (!IsWrittenTable(archive)) LoadTable(archive, 0);
     FWrittenFile.clear();
     if (FHeaders->Spanned)
@@ -872,6 +890,7 @@ void TNrvnCompress::AppendToArchive() {
         if (archive.Seek(0, soFromEnd) != oldEnd) throw ENrvnCompress(kWriteHeaders);
         AddMembers(archive);
         FHeaders->SaveToStream(archive);
+        Keep(std::move(file), FCompressedFile, true);
     } catch (...) {
         try {
             archive.SetSize(oldEnd);

@@ -208,10 +208,11 @@ public:
     // for the next member extracted: it is written instead of a target made here, and
     // kept when the member is complete. The caller owns it; Extract forgets it.
     void UseFreshTarget(TNewFile* file) { FFreshTarget = file; }
-    // While set, a single-file archive stays open from one extraction to the next: an
-    // installation reads its files one member at a time from the same archive. Cleared,
-    // it is closed; so it is when the archive changes or anything else is done.
-    void KeepSourceOpen(bool keep);
+    // While set, a single-file archive stays open from one member to the next: an
+    // installation reads its files one member at a time from the same archive, and a
+    // build adds them one at a time. Cleared, it is closed; so it is when the archive
+    // changes, is made anew, or anything else is done with it.
+    void KeepArchiveOpen(bool keep);
     // Copies one plain file with the overwrite rule and progress reports.
     void CopyFile(const String& source, const String& dest);
 
@@ -273,6 +274,8 @@ private:
     bool FKeepSource = false;
     TOwned<TStream> FKeptSource;
     String FKeptSourceName;
+    bool FKeptWritable = false;
+    void Keep(TOwned<TStream> file, const String& fileName, bool writable);
     void ForgetSource();
     TOwned<TStringList> FFilesToProcess;
     TOwned<TFileHeaders> FHeaders;

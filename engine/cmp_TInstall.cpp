@@ -268,15 +268,15 @@ String TCustomInstall::GetSetupProgramPath() {
 
 namespace {
 
-// The installation's own archive stays open while the files are processed, one
-// member after another; it is closed when they are done.
+// The installation's own archive stays open while the files are processed or
+// compressed, one member after another; it is closed when they are done.
 class TArchiveKeptOpen {
 public:
     TArchiveKeptOpen() {
-        if (GlobalCompressor) GlobalCompressor->KeepSourceOpen(true);
+        if (GlobalCompressor) GlobalCompressor->KeepArchiveOpen(true);
     }
     ~TArchiveKeptOpen() {
-        if (GlobalCompressor) GlobalCompressor->KeepSourceOpen(false);
+        if (GlobalCompressor) GlobalCompressor->KeepArchiveOpen(false);
     }
     TArchiveKeptOpen(const TArchiveKeptOpen&) = delete;
     TArchiveKeptOpen& operator=(const TArchiveKeptOpen&) = delete;
@@ -818,7 +818,10 @@ void TCustomInstall::CompressFiles(const String& files1) {
     FArchiveFile = files1;
     TryFinally(
         [&] {
-            Compress(CompressOptionsFor(FDistributeType));
+            {
+                TArchiveKeptOpen archive;
+                Compress(CompressOptionsFor(FDistributeType));
+            }
             if (FDistributeType != dtTraditional) WriteFileList();
         },
         [&] {

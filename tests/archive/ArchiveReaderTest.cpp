@@ -348,18 +348,18 @@ TEST_F(ArchiveReader, AnArchiveKeptOpenBetweenMembersIsLetGoAfterwards) {
     for (bool byName : {false, true}) {
         SCOPED_TRACE(byName ? "another archive named" : "no longer kept");
         C->SetCompressedFile(ArchiveName());
-        C->KeepSourceOpen(true);
+        C->KeepArchiveOpen(true);
         Extract({a});
         Extract({b});
         EXPECT_EQ(ReadTextFile(Out("b.txt")), TextBytes(5000));
         EXPECT_FALSE(DeleteFileA(ArchiveName().c_str())) << "held open between the members";
         if (byName) C->SetCompressedFile(Dir.File("other.1"));
-        else C->KeepSourceOpen(false);
+        else C->KeepArchiveOpen(false);
         String copy = Dir.File("copy.1");
         ASSERT_TRUE(CopyFileA(ArchiveName().c_str(), copy.c_str(), FALSE));
         EXPECT_TRUE(DeleteFileA(ArchiveName().c_str()));
         ASSERT_TRUE(MoveFileA(copy.c_str(), ArchiveName().c_str()));
-        C->KeepSourceOpen(false);
+        C->KeepArchiveOpen(false);
         DeleteFileA(Out("a.txt").c_str());
         DeleteFileA(Out("b.txt").c_str());
     }
