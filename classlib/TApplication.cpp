@@ -191,43 +191,51 @@ void TApplication::DispatchException(TObject* sender, Exception& e) noexcept {
 
 void TApplication::ShowException(const Exception& e) { MessageBox(e.Message(), FTitle, MB_OK | MB_ICONSTOP); }
 
-namespace {
-
-// A termination already asked for must not close a message box the moment it opens:
-// the box's own loop would take the quit message. The message waits and is posted
-// again once the box is answered.
-class THeldQuit {
-public:
-    THeldQuit() {
-        MSG msg;
-        FHeld = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
-        if (FHeld) FExitCode = static_cast<int>(msg.wParam);
-    }
-    ~THeldQuit() {
-        if (FHeld) PostQuitMessage(FExitCode);
-    }
-    THeldQuit(const THeldQuit&) = delete;
-    THeldQuit& operator=(const THeldQuit&) = delete;
-
-private:
-    bool FHeld = false;
-    int FExitCode = 0;
-};
-
-}  // namespace
-
 int TApplication::MessageBox(const String& text, const String& caption, UINT flags) {
     HWND active = GetActiveWindow();
     HWND owner = Handle();
     int result;
     {
         TTaskWindowList disabled;
+        // A termination already asked for must not close the box the moment it opens:
+        // the box's own loop would take the quit message.
         THeldQuit held;
+        held.TakeWaiting();
         result = MessageBoxA(owner, text.c_str(), (caption.empty() ? FTitle : caption).c_str(), flags);
     }
     if (active && IsWindow(active)) SetActiveWindow(active);  // returns the former active window
     if (result == 0) RaiseLastWin32Error("MessageBox");
     return result;
+}
+
+THeldQuit::~THeldQuit() {
+    if (FHeld) PostQuitMessage(FExitCode);
+}
+
+void THeldQuit::TakeWaiting() {
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) Hold(msg);
+}
+
+void THeldQuit::Hold(const MSG& quit) {
+    FHeld = true;
+    FExitCode = static_cast<int>(quit.wParam);
+}
+
+void HandleWaitingMessages(THeldQuit& quit) {
+    if (Application) {
+        Application->ProcessMessages();
+        return;
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit.Hold(msg);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
 }
 
 void ApplicationHandleException(TObject* sender) noexcept {

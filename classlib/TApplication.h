@@ -99,6 +99,29 @@ extern TApplication* Application;
 // application (when there is one) and never raises.
 void ApplicationHandleException(TObject* sender) noexcept;
 
+// A termination request kept back while a loop of the program's own runs (a message
+// box, a wait): posted again when the holder goes, so that the loop that runs the
+// program still ends on it.
+class THeldQuit {
+public:
+    THeldQuit() = default;
+    ~THeldQuit();
+    THeldQuit(const THeldQuit&) = delete;
+    THeldQuit& operator=(const THeldQuit&) = delete;
+
+    void TakeWaiting();  // takes a request that is already in the queue
+    void Hold(const MSG& quit);
+
+private:
+    bool FHeld = false;
+    int FExitCode = 0;
+};
+
+// Handles the messages waiting in this thread's queue: through the application object
+// when there is one; without it they are dispatched here and a termination request is
+// kept in `quit`.
+void HandleWaitingMessages(THeldQuit& quit);
+
 // Registers a window class of the program's module with the window procedure, unless
 // the module has one of that name already; a nil icon or cursor leaves the class
 // without one. Raises EOSError when Windows refuses the class.

@@ -6,29 +6,6 @@
 
 #include <vector>
 
-namespace {
-
-// Handles what is waiting in the thread's queue. Without the application object a
-// termination request is kept for the caller's own loop to find.
-void HandlePendingMessages(bool& quitSeen, WPARAM& quitCode) {
-    if (Application) {
-        Application->ProcessMessages();
-        return;
-    }
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quitSeen = true;
-            quitCode = msg.wParam;
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-}  // namespace
-
 THiddenProcess::~THiddenProcess() { Close(); }
 
 void THiddenProcess::Close() {
@@ -54,28 +31,21 @@ bool THiddenProcess::Start(const String& commandLine, const String& dir, DWORD f
 
 bool THiddenProcess::WaitWhileHandlingMessages(DWORD limitMs) {
     if (!FInfo.hProcess) return false;
-    bool quitSeen = false;
-    WPARAM quitCode = 0;
+    THeldQuit quit;  // a termination asked for meanwhile is the caller's, after the wait
     const DWORD start = GetTickCount();
     bool ended = false;
-    try {
-        for (;;) {
-            const DWORD elapsed = GetTickCount() - start;
-            if (elapsed >= limitMs) break;
-            DWORD woken = MsgWaitForMultipleObjects(1, &FInfo.hProcess, FALSE, limitMs - elapsed, QS_ALLINPUT);
-            if (woken == WAIT_OBJECT_0) {
-                ended = true;
-                break;
-            }
-            if (woken != WAIT_OBJECT_0 + 1) break;
-            HandlePendingMessages(quitSeen, quitCode);
-            if (RunCancelled()) throw EKRUserAbort();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= limitMs) break;
+        DWORD woken = MsgWaitForMultipleObjects(1, &FInfo.hProcess, FALSE, limitMs - elapsed, QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) {
+            ended = true;
+            break;
         }
-    } catch (...) {
-        if (quitSeen) PostQuitMessage(static_cast<int>(quitCode));
-        throw;
+        if (woken != WAIT_OBJECT_0 + 1) break;
+        HandleWaitingMessages(quit);
+        if (RunCancelled()) throw EKRUserAbort();
     }
-    if (quitSeen) PostQuitMessage(static_cast<int>(quitCode));
     return ended;
 }
 

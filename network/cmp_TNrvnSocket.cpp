@@ -77,20 +77,9 @@ void TNrvnSocket::Destroy() {
 void TNrvnSocket::NoteProgress() { FLastProgress = GetTickCount(); }
 
 void TNrvnSocket::ProcessPendingMessages() {
-    if (Application) {
-        Application->ProcessMessages();
-        return;
-    }
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The loop that runs the program ends on it, not this wait.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    // The loop that runs the program ends on a termination request, not this wait.
+    THeldQuit quit;
+    HandleWaitingMessages(quit);
 }
 
 void TNrvnSocket::CheckWaitGoesOn(DWORD start) {
