@@ -26,7 +26,10 @@ const char* const kWriteHeaders = "Could not write the file headers for the comp
 const char* const kAborted = "Operation aborted by user";
 
 constexpr int32_t kInputBlock = 65536;   // archive bytes read per inflate input block
-constexpr int32_t kOutputBlock = 4096;   // bytes written per extraction progress report
+// Bytes written per extraction progress report. Every report travels up through the
+// file's containers to the progress windows: in 4 KB steps an installation spent
+// more time reporting than writing.
+constexpr int32_t kOutputBlock = 65536;
 constexpr int32_t kCopyBlock = 8192;     // plain copy
 constexpr int64_t kMaxMemberSize = INT32_MAX;
 
