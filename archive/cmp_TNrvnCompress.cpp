@@ -26,7 +26,10 @@ const char* const kWriteHeaders = "Could not write the file headers for the comp
 const char* const kAborted = "Operation aborted by user";
 
 constexpr int32_t kInputBlock = 65536;   // archive bytes read per inflate input block
-constexpr int32_t kOutputBlock = 4096;   // bytes written per extraction progress report
+// Bytes written per extraction progress report. Every report travels up through the
+// file's containers to the progress windows: in 4 KB steps an installation spent
+// more time reporting than writing.
+constexpr int32_t kOutputBlock = 65536;
 constexpr int32_t kCopyBlock = 8192;     // plain copy
 constexpr int64_t kMaxMemberSize = INT32_MAX;
 
@@ -263,16 +266,17 @@ TFileHeader* TFileHeaders::GetFileHeaders(int index) const {
 
 void TFileHeaders::Add(TOwned<TFileHeader> header) {
     if (!header || !header->IsValid()) throw ENrvnCompress("Tried to add an invalid file header");
+    FSumCompressed += header->CompressedSize;
+    FSumUncompressed += header->UncompressedSize;
     FItems.push_back(std::move(header));
     FIndexValid = false;
-    FTotalsValid = false;
 }
 
 void TFileHeaders::Clear() {
     FItems.clear();
     FIndex.clear();
     FIndexValid = false;
-    FTotalsValid = false;
+    FSumCompressed = FSumUncompressed = 0;
 }
 
 void TFileHeaders::BuildFromList(const TStrings& list, bool append) {
@@ -311,18 +315,19 @@ void TFileHeaders::RebuildIndex() const {
 }
 
 void TFileHeaders::GetTotalSizes(TlzhFileStats& stats) const {
-    if (!FTotalsValid) {
-        int32_t compressed = 0, uncompressed = 0;
-        for (const auto& h : FItems) {
-            compressed = AddClamped(compressed, h->CompressedSize);
-            uncompressed = AddClamped(uncompressed, h->UncompressedSize);
-        }
-        FTotalCompressed = compressed;
-        FTotalUncompressed = uncompressed;
-        FTotalsValid = true;
-    }
-    stats.TotalCompressed = FTotalCompressed;
-    stats.TotalUncompressed = FTotalUncompressed;
+    stats.TotalCompressed = Clamp32(FSumCompressed);
+    stats.TotalUncompressed = Clamp32(FSumUncompressed);
+}
+
+void TFileHeaders::SetCompressedSize(TFileHeader& header, int32_t size) {
+    FSumCompressed += static_cast<int64_t>(size) - header.CompressedSize;
+    header.CompressedSize = size;
+}
+
+int TFileHeaders::FirstNotInArchive() const {
+    int first = Count();
+    while (first > 0 && !FItems[first - 1]->InArchive) --first;
+    return first;
 }
 
 void TFileHeaders::GetTotalStats(TlzhFileStats& stats) const {
@@ -918,7 +923,8 @@ bool FileStamp(const String& fileName, int64_t& size, uint64_t& time) {
 void TNrvnCompress::NoteWrittenTable() {
     FWrittenFile.clear();
     if (!FileStamp(FCompressedFile, FWrittenSize, FWrittenTime)) return;
-    for (int i = 0; i < FHeaders->Count(); ++i) FHeaders->GetFileHeaders(i)->InArchive = true;
+    for (int i = FHeaders->FirstNotInArchive(); i < FHeaders->Count(); ++i)
+        FHeaders->GetFileHeaders(i)->InArchive = true;
     FWrittenFile = FCompressedFile;
 }
 
@@ -946,10 +952,8 @@ bool TNrvnCompress::IsWrittenTable(TStream& archive) const {
 void TNrvnCompress::AddMembers(TStream& archive) {
     FHeaders->GetTotalStats(Stats);
     Stats.TotalCompressed = 0;
-    for (int i = 0; i < FHeaders->Count(); ++i) {
-        TFileHeader& header = *FHeaders->GetFileHeaders(i);
-        if (!header.InArchive) AddOneMember(archive, header);
-    }
+    for (int i = FHeaders->FirstNotInArchive(); i < FHeaders->Count(); ++i)
+        AddOneMember(archive, *FHeaders->GetFileHeaders(i));
 }
 
 // A member's compressed data, written straight into the archive behind its header:
@@ -1005,8 +1009,7 @@ void TNrvnCompress::AddOneMember(TStream& archive, TFileHeader& header) {
     int64_t end = headerPos + FileHeaderSize + compressed;
     header.LastDataByte = static_cast<int32_t>(end - 1);
     header.NextHeader = static_cast<int32_t>(end);
-    header.CompressedSize = Stats.CompressedSize;
-    FHeaders->SizesChanged();
+    FHeaders->SetCompressedSize(header, Stats.CompressedSize);
     if (archive.Seek(headerPos, soFromBeginning) != headerPos) throw ENrvnCompress(kWriteHeaders);
     header.SaveToStream(archive);
     if (archive.Seek(end, soFromBeginning) != end) throw ENrvnCompress(kWriteHeaders);

@@ -120,8 +120,13 @@ public:
     int FindPath(const String& path) const;
     void GetTotalSizes(TlzhFileStats& stats) const;
     void GetTotalStats(TlzhFileStats& stats) const;
-    // To be called when the sizes of a header already in the table change.
-    void SizesChanged() { FTotalsValid = false; }
+    // Gives a header of the table its compressed size, and the totals with it.
+    void SetCompressedSize(TFileHeader& header, int32_t size);
+    // The index of the first header of the members not yet in the archive, Count()
+    // when there is none. They are always the last ones: a table is read with every
+    // header in the archive, new headers are appended, and all are marked as in the
+    // archive together once their members are written.
+    int FirstNotInArchive() const;
 
     // Reads the table of the archive that starts at Offset and ends before Limit
     // (-1: the end of the stream). Every count and position is checked against
@@ -135,11 +140,10 @@ private:
     // Upper-case path to the first member of that path, made when first needed.
     mutable std::unordered_map<String, int> FIndex;
     mutable bool FIndexValid = false;
-    // The totals of the sizes, summed when first needed: every extraction asks for
-    // them, and a walk of a large table per member would make an installation
-    // quadratic.
-    mutable bool FTotalsValid = false;
-    mutable int32_t FTotalCompressed = 0, FTotalUncompressed = 0;
+    // The sums of the sizes, kept as headers come and change: every member extracted
+    // or added asks for the totals, and a walk of a large table each time would make
+    // an installation or a build quadratic.
+    int64_t FSumCompressed = 0, FSumUncompressed = 0;
 
     void RebuildIndex() const;
 };

@@ -50,9 +50,26 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const String& name) const {
     if (name.empty()) return nullptr;
-    for (TComponent* c : FComponents)
-        if (SameText(c->FName, name)) return c;
-    return nullptr;
+    auto it = FNamed.find(UpperCase(name));
+    return it != FNamed.end() && SameText(it->second->FName, name) ? it->second : nullptr;
+}
+
+void TComponent::ChangeName(const String& newName) {
+    if (FOwner) FOwner->UnindexName(this);
+    FName = newName;
+    if (FOwner) FOwner->IndexName(this);
+}
+
+// Names are unique among an owner's components (ValidateRename), and identifiers:
+// their capitals tell them apart exactly as SameText does.
+void TComponent::IndexName(TComponent* component) {
+    if (!component->FName.empty()) FNamed.emplace(UpperCase(component->FName), component);
+}
+
+void TComponent::UnindexName(TComponent* component) {
+    if (component->FName.empty()) return;
+    auto it = FNamed.find(UpperCase(component->FName));
+    if (it != FNamed.end() && it->second == component) FNamed.erase(it);
 }
 
 void TComponent::SetName(const String& newName) {
@@ -75,11 +92,15 @@ void TComponent::ValidateRename(TComponent* component, const String& curName, co
 void TComponent::Insert(TComponent* component) {
     FComponents.push_back(component);
     component->FOwner = this;
+    IndexName(component);
 }
 
 void TComponent::Remove(TComponent* component) {
     auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it != FComponents.end()) FComponents.erase(it);
+    if (it != FComponents.end()) {
+        FComponents.erase(it);
+        UnindexName(component);
+    }
     component->FOwner = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 enum TComponentStateFlag {
@@ -95,7 +96,7 @@ protected:
     virtual void Loaded();
     virtual void ValidateRename(TComponent* component, const String& curName, const String& newName);
     virtual void ValidateInsert(TComponent*) {}
-    void ChangeName(const String& newName) { FName = newName; }
+    void ChangeName(const String& newName);
 
     TComponentState FComponentState;
 
@@ -109,11 +110,16 @@ private:
     String FName;
     int FTag = 0;
     std::vector<TComponent*> FComponents;
+    // The named components among them by their names in capitals: a form of thousands
+    // of components checks each name it reads against all the others.
+    std::unordered_map<String, TComponent*> FNamed;
     std::vector<TComponent*> FFreeNotifies;
     std::map<String, TMethodEntry> FMethods;
 
     void Insert(TComponent* component);
     void Remove(TComponent* component);
+    void IndexName(TComponent* component);
+    void UnindexName(TComponent* component);
 
     friend class TReader;
 };

@@ -156,8 +156,10 @@ void TInstallContainer::ForgetInWalks(TInstallContainer* destroyed) {
     for (auto* items : FWalks) std::replace(items->begin(), items->end(), destroyed, static_cast<TInstallContainer*>(nullptr));
 }
 
+// Every container hears of every other one destroyed: the cast is asked only of the
+// few that have helpers.
 void TInstallContainer::ContainerDestroying(TInstallContainer* destroyed) {
-    if (dynamic_cast<TInstallObject*>(destroyed)) RemoveHelper(destroyed);
+    if (!FHelpers.empty() && dynamic_cast<TInstallObject*>(destroyed)) RemoveHelper(destroyed);
 }
 
 // ---- properties --------------------------------------------------------------------

@@ -406,13 +406,15 @@ void TCustomInstallFile::Replacing() {
 }
 
 void TCustomInstallFile::InstallFromArchive(TNewFile* fresh) {
-    String recorded;
-    if (ReadLocalFile(recorded)) LocalFile = recorded;
     TOwned<TNrvnCompress> own;
     if (!IsNetDistributed()) {
         Extract(ArchiveReader(ExpandArchiveFile(), own), fresh);
         return;
     }
+    // Only a download can have been recorded by an earlier run: a file of the
+    // medium's archive asks the registry nothing.
+    String recorded;
+    if (ReadLocalFile(recorded)) LocalFile = recorded;
     if (HasOwnArchive()) {
         Download();
     } else if (auto* container = dynamic_cast<TFileContainer*>(FContainer)) {
@@ -720,27 +722,23 @@ void TCustomInstallFile::ReadMemberInfo(const String& archive) {
     FileVersion = stats.Header.FileVersion.substr(0, 20);
 }
 
+// Size and date from one look-up of the name. Opening a file costs a build far more
+// than reading its directory entry, and the compress step opens every source anyway:
+// the version comes from there (Compress), and a source that cannot be opened fails
+// there with the archive's "Cannot open the file".
 void TCustomInstallFile::ReadSourceInfo() {
     String path = SourcePath();
-    bool image = false;
-    try {
-        TFileStream source(path, fmOpenRead | fmShareDenyNone);
-        // Taken as the archive will store it, also for a date it cannot hold.
-        FileDate = StoredFileDate(source.Handle());
-        int64_t size = source.Size();
-        // The archives and the remote file list keep sizes in 32 bits.
-        if (size > INT32_MAX)
-            throw IECustomInstallFile("The file %s is 2 GB or larger and cannot be put into a distribution", {path});
-        FileSize = static_cast<int32_t>(size);
-        // The file is open already: the version reader need not open it again to
-        // see whether it is an executable image.
-        image = TVersionResource::IsImageFile(source.Handle());
-    } catch (const EStreamError&) {
+    TFileFacts facts = QueryFile(path);
+    if (!facts.Exists)
         throw IECustomInstallFile(
             "Could not open or find the following file when trying to read the Size, Date, and Version :%s", {path});
-    }
-    VersionReader().SetCheckedFileName(path, image);
-    FileVersion = VersionReader().VersionInfo()->FileVersion.substr(0, 20);
+    // The archives and the remote file list keep sizes in 32 bits.
+    if (facts.Size > INT32_MAX)
+        throw IECustomInstallFile("The file %s is 2 GB or larger and cannot be put into a distribution", {path});
+    // Taken as the archive will store it, also for a date it cannot hold.
+    FileDate = StoredFileDate(facts.Date);
+    FileSize = static_cast<int32_t>(facts.Size);
+    FileVersion.clear();
 }
 
 // ---- build-time steps -----------------------------------------------------------------------------
@@ -801,6 +799,8 @@ void TCustomInstallFile::Compress() {
         // and the step ends quietly.
         if (!added) Abort();
         TBuildRun::Written(archive);
+        // The version as the member just written holds it, read from the open source.
+        FileVersion = compressor.Stats.Header.FileVersion.substr(0, 20);
         CompressState = 2;
         ArchiveName = compressor.CompressedFile();
         OnAfterCompress(this);

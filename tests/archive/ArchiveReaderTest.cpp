@@ -366,19 +366,19 @@ TEST_F(ArchiveReader, AnArchiveKeptOpenBetweenMembersIsLetGoAfterwards) {
 }
 
 TEST_F(ArchiveReader, ProgressOfExtractionCountsOutputBlocks) {
-    String a = Source("a.txt", TextBytes(10000)), b = Source("b.txt", TextBytes(2000));
+    String a = Source("a.txt", TextBytes(160000)), b = Source("b.txt", TextBytes(2000));
     Add({a, b});
     std::vector<TlzhFileStats> reports;
     C->OnStatus = [&](TNrvnCompress*, const TlzhFileStats& s) { reports.push_back(s); };
     Extract({a, b});
-    // 10000 bytes: 4096, 8192, 10000, then the final report; 2000 bytes: one, then the final.
+    // 160000 bytes: 65536, 131072, 160000, then the final report; 2000 bytes: one, then the final.
     std::vector<int32_t> done;
     for (const auto& r : reports) done.push_back(r.FileDone);
-    EXPECT_EQ(done, (std::vector<int32_t>{4096, 8192, 10000, 10000, 2000, 2000}));
+    EXPECT_EQ(done, (std::vector<int32_t>{65536, 131072, 160000, 160000, 2000, 2000}));
     EXPECT_EQ(reports[0].FilePercent, 41);
-    EXPECT_EQ(reports[0].TotalPercent, 34);
+    EXPECT_EQ(reports[0].TotalPercent, 40);
     EXPECT_TRUE(reports[3].Finished);
-    EXPECT_EQ(reports.back().TotalDone, 12000);
+    EXPECT_EQ(reports.back().TotalDone, 162000);
     EXPECT_EQ(reports.back().TotalPercent, 100);
 }
 

@@ -188,6 +188,33 @@ TEST_F(ArchiveWriter, EventsOfAddingAndTheirStatistics) {
     EXPECT_EQ(stats.TotalCompressed, status[0].CompressedSize + last.CompressedSize);
 }
 
+// A build adds its members one at a time: the totals that every event carries follow
+// the table as it grows, also past a member that failed.
+TEST_F(ArchiveWriter, TotalsFollowMembersAddedOneAtATime) {
+    String a = Source("a.txt", TextBytes(1000)), b = Source("b.bin", RandomBytes(2000));
+    String c = Source("c.txt", TextBytes(3000));
+    const String missing = Dir.File("src\\missing.txt");
+    std::vector<int32_t> compressed;
+    int32_t totalAfter = -1;
+    C->OnAfterAdding = [&](TNrvnCompress*, const TlzhFileStats& s) {
+        compressed.push_back(s.CompressedSize);
+        totalAfter = s.TotalUncompressed;
+    };
+    TlzhFileStats stats;
+    Add({a});
+    Add({b}, lzcOnlyAdd);
+    EXPECT_EQ(totalAfter, 3000);
+    C->GetFileStats(0, stats);
+    EXPECT_EQ(stats.TotalCompressed, compressed[0] + compressed[1]);
+    ExpectError<ENrvnCompress>([&] { Add({missing}, lzcOnlyAdd); }, "Cannot open the file " + missing);
+    Add({c}, lzcOnlyAdd);
+    EXPECT_EQ(totalAfter, 6000);
+    C->GetFileStats(2, stats);
+    EXPECT_EQ(stats.TotalUncompressed, 6000);
+    EXPECT_EQ(stats.TotalCompressed, compressed[0] + compressed[1] + compressed[2]);
+    EXPECT_EQ(C->FileCount(), 3);
+}
+
 TEST_F(ArchiveWriter, CancelWhileAddingFiresOnAbortedAndKeepsTheArchive) {
     String a = Source("a.txt", "alpha"), big = Source("big.bin", RandomBytes(300000));
     Add({a});

@@ -74,6 +74,32 @@ TEST(Component, OwnerFreesItsComponentsInReverseOrder) {
     EXPECT_EQ(log, expected);
 }
 
+// The owner finds its components by name through an index: it must follow every
+// rename, move and free, and never answer with a component it no longer holds.
+TEST(Component, FindComponentFollowsRenamesMovesAndFrees) {
+    TOwned<TComponent> owner(Construct<TComponent>(nullptr)), other(Construct<TComponent>(nullptr));
+    TComponent* b = Construct<TComponent>(owner.get());
+    b->SetName("B");
+    b->SetName("Beta");
+    EXPECT_EQ(owner->FindComponent("b"), nullptr);
+    EXPECT_EQ(owner->FindComponent("BETA"), b);
+    TComponent* second = Construct<TComponent>(owner.get());
+    second->SetName("b");  // the name given up is free again
+    EXPECT_EQ(owner->FindComponent("B"), second);
+    EXPECT_THROW(second->SetName("beta"), EComponentError);
+    EXPECT_EQ(owner->FindComponent("B"), second) << "a refused name changes nothing";
+
+    other->InsertComponent(b);
+    EXPECT_EQ(owner->FindComponent("Beta"), nullptr);
+    EXPECT_EQ(other->FindComponent("Beta"), b);
+    second->SetName("Beta");  // taken elsewhere only
+    b->Free();
+    EXPECT_EQ(other->FindComponent("Beta"), nullptr);
+    second->SetName("");
+    EXPECT_EQ(owner->FindComponent("Beta"), nullptr);
+    EXPECT_EQ(owner->FindComponent(""), nullptr);
+}
+
 TEST(Component, InsertAndRemoveAreNotifiedToSiblingsAndWatchers) {
     std::vector<std::pair<String, TOperation>> log;
     TOwned<TComponent> owner(Construct<TComponent>(nullptr));

@@ -624,14 +624,17 @@ TEST_F(BuildRun, ASourceDatedBefore1980IsBuiltAndInstalled) {
     install->TFileContainer::Process();
     EXPECT_EQ(ReadTextFile(dest.File("old.txt")), "from 1970");
 
+    // The source's size and date come from its directory entry; the build opens it
+    // to compress it, and that is where a source held by another program fails.
     TFileStream held(Product->File("old.txt"), fmOpenReadWrite | fmShareExclusive);
+    old->FileSize = 0;
+    old->ReadSourceInfo();
+    EXPECT_EQ(old->FileSize, 9);
     try {
-        old->ReadSourceInfo();
+        install->Build(Installer, BuildDir, true);
         ADD_FAILURE();
-    } catch (const IECustomInstallFile& e) {
-        EXPECT_EQ(e.Message(),
-                  "Could not open or find the following file when trying to read the Size, Date, and Version :" +
-                      Product->File("old.txt"));
+    } catch (const ENrvnCompress& e) {
+        EXPECT_EQ(e.Message(), "Cannot open the file " + Product->File("old.txt"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 #include "TTestThread.h"
 #include "routines_ComponentErrors.h"
+#include "routines_Registry.h"
 
 #include <algorithm>
 
@@ -186,6 +187,20 @@ TEST_F(FileProcessing, AFileIsExtractedWithItsEventsInOrder) {
                                           "FileDlg:-996", "GroupDlg:-996"}));
     EXPECT_EQ(Records("Files"), (std::vector<String>{DestDir->File("readme.txt")}));
     ExpectCallbacksReturned();
+}
+
+// Only a download can have been recorded for a file: one of the medium's archive is
+// installed from there without asking the installer state, even where a record is.
+TEST_F(FileProcessing, AFileOfTheMediumsArchiveTakesNoRecordedDownload) {
+    Source("readme.txt", "Read me first.", 2003, 4, 5);
+    BuildArchive();
+    auto* file = File("readme.txt");
+    const String recorded = SourceDir->File("recorded.1");
+    WriteTextFile(recorded, "not an archive");
+    WriteRegString(rkLocalMachine, StateKey + "\\" + file->Name(), "LocalFile", recorded);
+    Run();
+    EXPECT_EQ(ReadTextFile(DestDir->File("readme.txt")), "Read me first.");
+    EXPECT_EQ(file->LocalFile, "");
 }
 
 TEST_F(FileProcessing, OverwriteRulesAgainstExistingFiles) {
